@@ -2,7 +2,10 @@
 
 #include <QRect>
 
+#include <functional>
 #include <vector>
+
+class QObject;
 
 class QScreen;
 
@@ -35,9 +38,24 @@ struct Strut
 // A monitor covered entirely keeps its full area.
 QRect MonitorLessStruts(const QRect& monitor, const QSize& rootSize, const std::vector<Strut>& struts);
 
+// A rectangle of the window system's device pixels turned into Qt's logical
+// ones, as Qt maps a scaled screen: positions relative to the monitor's
+// top-left corner `origin` (the same in both) divided by `ratio`. Edges are
+// rounded inwards: what Qt draws over the result stays inside `device`.
+QRect DeviceToLogical(const QRect& device, const QPoint& origin, double ratio);
+
 // The work area of `screen`: the monitor less the taskbar and any other docked
 // bar. With one monitor that is what the desktop announces for the screen.
 // With several, the per-monitor work area a desktop publishes, else the
-// monitor less the struts of the docks on the desktop. Where the window
-// system tells none of this (Windows, Wayland), what Qt knows.
+// monitor less the struts of the docks on the desktop, at whatever scale the
+// screen has: the desktop's figures are in device pixels, the result in Qt's
+// logical ones. Where the window system tells none of this (Windows,
+// Wayland), what Qt knows.
 QRect WorkAreaOf(QScreen* screen);
+
+// Runs `changed` from the event loop whenever the desktop announces new work
+// areas (X11: the root window's _NET_WORKAREA or _GTK_WORKAREAS_Dn, as a dock
+// comes, goes or moves), for as long as `context` lives. Qt tells only of the
+// screen's own work area, which on several monitors is the whole monitor.
+// Nothing to do where Qt follows every work area itself (Windows).
+void WhenWorkAreasChange(QObject* context, std::function<void()> changed);
