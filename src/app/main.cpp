@@ -51,12 +51,18 @@ int main(int argc, char** argv)
     InstallQtTranslation(); // Qt's own texts in Portuguese too
     RegisterFontSubstitutes();
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/quorvelo/app-64.png"));
-    icon.addFile(QStringLiteral(":/quorvelo/app-93x61.png"));
-    QApplication::setWindowIcon(icon);
-
     auto* window = new TAdmFor00(QStringLiteral(QUORVELO_DATA_ROOT));
+    // The taskbar's picture is no part of the first frame: decoding it (and
+    // loading Qt's picture plugins for it) waits until that frame is out.
+    QObject::connect(
+        window, &Form::firstFramePainted, &app,
+        [] {
+            QIcon icon;
+            icon.addFile(QStringLiteral(":/quorvelo/app-64.png"));
+            icon.addFile(QStringLiteral(":/quorvelo/app-93x61.png"));
+            QApplication::setWindowIcon(icon);
+        },
+        Qt::SingleShotConnection);
     // Closing the window frees it; message popups still open go with it.
     QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
     // Another program may destroy the window itself (X11); with nothing left

@@ -180,6 +180,16 @@ bool Form::SelectNext(bool forward)
     return true;
 }
 
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // Queued: the frame goes out once this paint is done.
+        QMetaObject::invokeMethod(this, &Form::firstFramePainted, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
 bool Form::focusNextPrevChild(bool next)
 {
     SelectNext(next);

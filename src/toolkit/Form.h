@@ -79,6 +79,9 @@ public:
 signals:
     // Before the window first becomes visible.
     void shown();
+    // Once, after the window's first frame has been painted and gone out:
+    // what that frame does not show can wait for this.
+    void firstFramePainted();
     // The focus entered from another window of the program, or from none.
     void activated();
     // Primary button pressed and released on the background.
@@ -101,6 +104,7 @@ protected:
             Qt::DirectConnection);
     }
 
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -122,4 +126,5 @@ private:
     bool moving_ = false; // the window is moving the focus itself
     ClickDetector click_;
     bool shown_ = false;
+    bool painted_ = false;
 };
