@@ -93,6 +93,8 @@ QFont DesignFont(const QString& face, int pixelHeight, FontStyle style)
     font.setPixelSize(pixelHeight);
     if (style == FontStyle::Bold)
         font.setWeight(QFont::Bold);
+    else if (!(font.resolveMask() & QFont::WeightResolved))
+        font.setWeight(QFont::Normal); // an installed face: its own weight, not a bold parent's
     font.setUnderline(style == FontStyle::Underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
