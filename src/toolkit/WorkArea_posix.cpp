@@ -28,10 +28,11 @@ struct FreeDeleter
 template <class T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-xcb_atom_t Atom(xcb_connection_t* c, const std::string& name)
+// The atom named `name`; none if no client has named it yet, unless `make`.
+xcb_atom_t Atom(xcb_connection_t* c, const std::string& name, bool make = false)
 {
     const Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+        c, xcb_intern_atom(c, make ? 0 : 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -90,12 +91,18 @@ std::optional<QRect> PublishedForMonitor(xcb_connection_t* c, xcb_window_t root,
 }
 
 // Watches the root window for new work areas. Qt selects the root window's
-// property changes itself, so the notices come to us too.
+// property changes itself, so the notices come to us too. The list of
+// clients counts as well: a window manager may publish a dock's work area
+// before it lists the dock, whose strut is read from that list. Both names
+// are made here if need be, for a window manager that starts later.
 class WorkAreaWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
     WorkAreaWatch(QObject* context, xcb_connection_t* c, std::function<void()> changed)
-        : QObject(context), changed_(std::move(changed)), netWorkArea_(Atom(c, "_NET_WORKAREA"))
+        : QObject(context)
+        , changed_(std::move(changed))
+        , netWorkArea_(Atom(c, "_NET_WORKAREA", true))
+        , clientList_(Atom(c, "_NET_CLIENT_LIST", true))
     {
         const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         root_ = root ? root->root : XCB_NONE;
@@ -125,7 +132,7 @@ public:
 private:
     bool IsWorkArea(xcb_atom_t atom)
     {
-        if (atom == netWorkArea_)
+        if (atom == netWorkArea_ || atom == clientList_)
             return true;
         if (auto known = gtkWorkAreas_.find(atom); known != gtkWorkAreas_.end())
             return known->second;
@@ -147,6 +154,7 @@ private:
 
     std::function<void()> changed_;
     xcb_atom_t netWorkArea_;
+    xcb_atom_t clientList_;
     xcb_window_t root_ = XCB_NONE;
     std::map<xcb_atom_t, bool> gtkWorkAreas_;
 };

@@ -1,8 +1,11 @@
 // A panel as a desktop's taskbar is to the window manager: a dock window that
 // reserves a strip at the bottom of the X screen (_NET_WM_STRUT_PARTIAL) under
 // the given rectangle only. Prints "ready" once shown, then stays until killed.
+// With --client-list it publishes the root window's list of clients instead,
+// as a window manager does, and ends.
 //
 //   strut_dock X Y WIDTH HEIGHT
+//   strut_dock --client-list WINDOW...
 #include <xcb/xcb.h>
 
 #include <array>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,10 +27,33 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return a;
 }
 
+// Sets _NET_CLIENT_LIST on the root window to the windows given (as numbers,
+// 0x... accepted).
+int PublishClientList(int count, char** ids)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::vector<xcb_window_t> windows;
+    windows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        windows.push_back(static_cast<xcb_window_t>(std::stoul(ids[i], nullptr, 0)));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32,
+                        static_cast<std::uint32_t>(windows.size()), windows.data());
+    // A round trip: the change is made before the program ends.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // NOLINT(cppcoreguidelines-no-malloc)
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--client-list") == 0)
+        return PublishClientList(argc - 2, argv + 2);
     if (argc != 5) {
         std::fputs("usage: strut_dock X Y WIDTH HEIGHT\n", stderr);
         return 2;
