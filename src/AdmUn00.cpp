@@ -253,7 +253,7 @@ ScreenMetrics ScreenMetrics::Primary()
 {
     ScreenMetrics m;
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        m.width = s->geometry().width();
+        m.width = MonitorOf(s).width();
         m.workArea = WorkAreaOf(s);
     }
     return m;

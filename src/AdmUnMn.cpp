@@ -175,7 +175,11 @@ void TAdmForMn::Centraliza()
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(PosicaoCentrada(WorkAreaOf(screen), screen->virtualGeometry()));
+    // The monitors as the window system has them now (Qt may lag behind).
+    QRect desktop;
+    for (QScreen* s : QGuiApplication::screens())
+        desktop |= MonitorOf(s);
+    move(PosicaoCentrada(WorkAreaOf(screen), desktop));
 }
 
 void TAdmForMn::FormShow(QObject*)

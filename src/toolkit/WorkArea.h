@@ -53,9 +53,15 @@ QRect DeviceToLogical(const QRect& device, const QPoint& origin, double ratio);
 // Wayland), what Qt knows.
 QRect WorkAreaOf(QScreen* screen);
 
+// The monitor of `screen` in Qt's logical pixels, as the window system has it
+// now: on X11 the server's figure, which Qt 6.4 does not always take over
+// when a monitor is defined anew; elsewhere what Qt knows.
+QRect MonitorOf(QScreen* screen);
+
 // Runs `changed` from the event loop whenever the desktop announces new work
 // areas (X11: the root window's _NET_WORKAREA or _GTK_WORKAREAS_Dn, as a dock
-// comes, goes or moves), for as long as `context` lives. Qt tells only of the
-// screen's own work area, which on several monitors is the whole monitor.
+// comes, goes or moves) or new monitors (RandR), for as long as `context`
+// lives. Qt tells only of the screen's own work area, which on several
+// monitors is the whole monitor.
 // Nothing to do where Qt follows every work area itself (Windows).
 void WhenWorkAreasChange(QObject* context, std::function<void()> changed);

@@ -90,8 +90,17 @@ std::optional<QRect> PublishedForMonitor(xcb_connection_t* c, xcb_window_t root,
     return best;
 }
 
-// Watches the root window for new work areas. Qt selects the root window's
-// property changes itself, so the notices come to us too. The list of
+std::string AtomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    const Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!r)
+        return {};
+    return {xcb_get_atom_name_name(r.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get()))};
+}
+
+// Watches the root window for new work areas, and RandR for new monitors.
+// Qt selects the root window's property changes and RandR's notices itself,
+// so they come to us too. The list of
 // clients counts as well: a window manager may publish a dock's work area
 // before it lists the dock, whose strut is read from that list. Both names
 // are made here if need be, for a window manager that starts later.
@@ -106,6 +115,9 @@ public:
     {
         const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         root_ = root ? root->root : XCB_NONE;
+        if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+            randr && randr->present)
+            screenChange_ = randr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY;
         qGuiApp->installNativeEventFilter(this);
     }
     ~WorkAreaWatch() override
@@ -119,11 +131,14 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+            if (notice->window != root_ || !IsWorkArea(notice->atom))
+                return false;
+        } else if (screenChange_ == 0 || type != screenChange_) {
             return false;
-        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notice->window != root_ || !IsWorkArea(notice->atom))
-            return false;
+        }
         QMetaObject::invokeMethod(
             this, [this] { changed_(); }, Qt::QueuedConnection);
         return false;
@@ -138,16 +153,7 @@ private:
             return known->second;
         // _GTK_WORKAREAS_D0, _D1, ...: names asked once each.
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        bool is = false;
-        if (x11) {
-            xcb_connection_t* c = x11->connection();
-            const Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
-            if (r) {
-                const std::string name(xcb_get_atom_name_name(r.get()),
-                                       static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
-                is = name.rfind("_GTK_WORKAREAS_D", 0) == 0;
-            }
-        }
+        const bool is = x11 && AtomName(x11->connection(), atom).rfind("_GTK_WORKAREAS_D", 0) == 0;
         gtkWorkAreas_[atom] = is;
         return is;
     }
@@ -156,25 +162,57 @@ private:
     xcb_atom_t netWorkArea_;
     xcb_atom_t clientList_;
     xcb_window_t root_ = XCB_NONE;
+    int screenChange_ = 0; // RandR's notice of new monitors, outputs or sizes
     std::map<xcb_atom_t, bool> gtkWorkAreas_;
 };
 
-// The monitor Qt shows as `logical`, in device pixels. Qt keeps a scaled
-// screen's top-left corner where the server has it and divides only its size,
-// so the monitor is the one that starts there.
-QRect DeviceMonitor(xcb_connection_t* c, xcb_window_t root, const QRect& logical, double ratio)
+// Qt keeps a scaled screen's top-left corner where the server has it and
+// divides only its size.
+QRect DeviceGeometry(const QScreen* screen)
+{
+    const QRect logical = screen->geometry();
+    return {logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()};
+}
+QRect LogicalGeometry(const QRect& device, const QScreen* screen)
+{
+    return {device.topLeft(), (QSizeF(device.size()) / screen->devicePixelRatio()).toSize()};
+}
+
+// The monitor Qt shows as `screen`, in device pixels, as the server has it
+// now: the server's only monitor where Qt too has one screen, else the one
+// of the screen's name, else the one that starts where Qt has the screen.
+// Qt 6.4 keeps a monitor's old place and size when it reads the monitor's
+// removal and its return as one change (a busy program, or a monitor
+// defined anew at once), and tells of nothing.
+std::optional<QRect> ServerMonitor(xcb_connection_t* c, xcb_window_t root, const QScreen* screen)
 {
     const Reply<xcb_randr_get_monitors_reply_t> r(
         xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
-    if (r) {
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
-            const xcb_randr_monitor_info_t* m = it.data;
-            if (m->x == logical.x() && m->y == logical.y())
-                return {m->x, m->y, m->width, m->height};
-        }
+    if (!r || r->nMonitors == 0)
+        return std::nullopt; // RandR before 1.5
+    const auto rect = [](const xcb_randr_monitor_info_t* m) { return QRect(m->x, m->y, m->width, m->height); };
+    auto it = xcb_randr_get_monitors_monitors_iterator(r.get());
+    if (r->nMonitors == 1 && QGuiApplication::screens().size() == 1)
+        return rect(it.data);
+    const std::string name = screen->name().toStdString();
+    const QPoint at = screen->geometry().topLeft();
+    std::optional<QRect> there;
+    for (; it.rem; xcb_randr_monitor_info_next(&it)) {
+        if (AtomName(c, it.data->name) == name)
+            return rect(it.data);
+        if (QPoint(it.data->x, it.data->y) == at)
+            there = rect(it.data);
     }
-    // A server without monitors (RandR before 1.5): the size scaled back.
-    return {logical.topLeft(), (QSizeF(logical.size()) * ratio).toSize()};
+    return there;
+}
+
+// The desktop's work area for the whole screen, if it announces one.
+std::optional<QRect> NetWorkArea(xcb_connection_t* c, xcb_window_t root)
+{
+    const auto v = Values(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    if (v.size() < 4)
+        return std::nullopt;
+    return QRect(Int(v[0]), Int(v[1]), Int(v[2]), Int(v[3]));
 }
 
 } // namespace
@@ -185,20 +223,26 @@ QRect WorkAreaOf(QScreen* screen)
         return {};
     const QRect qtArea = screen->availableGeometry();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // One monitor: the desktop's own figure for the screen, as Qt reads it
-    // and scales it.
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || QGuiApplication::screens().size() <= 1)
-        return qtArea;
-    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_screen_t* root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
     if (!root)
         return qtArea;
     // The desktop's figures are in the server's device pixels; Qt's in
     // logical ones wherever a screen is scaled (QT_SCREEN_SCALE_FACTORS,
     // Xft.dpi). Worked out in device pixels, given back in logical ones.
     const double ratio = screen->devicePixelRatio();
-    const QRect monitor = DeviceMonitor(c, root->root, screen->geometry(), ratio);
+    const std::optional<QRect> server = ServerMonitor(c, root->root, screen);
+    const QRect monitor = server.value_or(DeviceGeometry(screen));
     const auto logical = [&](const QRect& device) { return DeviceToLogical(device, monitor.topLeft(), ratio); };
+    if (QGuiApplication::screens().size() <= 1) {
+        // One monitor: the desktop's own figure for the screen, as Qt reads
+        // and scales it, unless Qt still has the monitor where it was.
+        if (!server || LogicalGeometry(*server, screen) == screen->geometry())
+            return qtArea;
+        const std::optional<QRect> desktop = NetWorkArea(c, root->root);
+        const QRect area = desktop ? monitor & *desktop : monitor;
+        return logical(area.isEmpty() ? monitor : area);
+    }
     if (auto published = PublishedForMonitor(c, root->root, monitor))
         return logical(*published);
 
@@ -215,6 +259,17 @@ QRect WorkAreaOf(QScreen* screen)
         }
     }
     return logical(MonitorLessStruts(monitor, rootSize, struts));
+}
+
+QRect MonitorOf(QScreen* screen)
+{
+    if (!screen)
+        return {};
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const xcb_screen_t* root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    const std::optional<QRect> server = root ? ServerMonitor(c, root->root, screen) : std::nullopt;
+    return server ? LogicalGeometry(*server, screen) : screen->geometry();
 }
 
 void WhenWorkAreasChange(QObject* context, std::function<void()> changed)

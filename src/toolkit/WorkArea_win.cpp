@@ -8,6 +8,11 @@ QRect WorkAreaOf(QScreen* screen)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect MonitorOf(QScreen* screen)
+{
+    return screen ? screen->geometry() : QRect();
+}
+
 void WhenWorkAreasChange(QObject*, std::function<void()>)
 {
 }
