@@ -100,10 +100,10 @@ std::string AtomName(xcb_connection_t* c, xcb_atom_t atom)
 
 // Watches the root window for new work areas, and RandR for new monitors.
 // Qt selects the root window's property changes and RandR's notices itself,
-// so they come to us too. The list of
-// clients counts as well: a window manager may publish a dock's work area
-// before it lists the dock, whose strut is read from that list. Both names
-// are made here if need be, for a window manager that starts later.
+// so they come to us too. The list of clients counts as well: a window
+// manager may publish a dock's work area before it lists the dock, whose
+// strut is read from that list. Both names are made here if need be, for a
+// window manager that starts later.
 class WorkAreaWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -166,6 +166,19 @@ private:
     std::map<xcb_atom_t, bool> gtkWorkAreas_;
 };
 
+// Qt's connection to the X server and its screen; none on any other platform.
+struct X11Screen
+{
+    xcb_connection_t* c = nullptr;
+    const xcb_screen_t* screen = nullptr;
+};
+X11Screen X11()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return {c, c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr};
+}
+
 // Qt keeps a scaled screen's top-left corner where the server has it and
 // divides only its size.
 QRect DeviceGeometry(const QScreen* screen)
@@ -222,9 +235,7 @@ QRect WorkAreaOf(QScreen* screen)
     if (!screen)
         return {};
     const QRect qtArea = screen->availableGeometry();
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    const xcb_screen_t* root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    const auto [c, root] = X11();
     if (!root)
         return qtArea;
     // The desktop's figures are in the server's device pixels; Qt's in
@@ -265,9 +276,7 @@ QRect MonitorOf(QScreen* screen)
 {
     if (!screen)
         return {};
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    const xcb_screen_t* root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    const auto [c, root] = X11();
     const std::optional<QRect> server = root ? ServerMonitor(c, root->root, screen) : std::nullopt;
     return server ? LogicalGeometry(*server, screen) : screen->geometry();
 }
