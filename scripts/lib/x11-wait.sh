@@ -81,6 +81,39 @@ poll_until() {
   return 1
 }
 
+# Until process $1, a child of this shell, has ended, up to LIMIT tenths
+# ($2, default 200); gives its status. Past the limit it says so, kills it
+# and returns 1.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_ended() {
+  poll_until "${2:-200}" "process $1 never ended" process_ended "$1" || { kill "$1" 2>/dev/null; return 1; }
+  wait "$1"
+}
+
+# Reads lines from file descriptor $1 (a pipe from a helper that prints one
+# line per event) until one of the lines $3... arrives, up to $2 seconds, and
+# puts it in $said. Otherwise it says which event never came (the time limit
+# passed, or the helper ended first) and returns 1.
+said=''
+# shellcheck disable=SC2034 # said is for the callers
+wait_said() {
+  local fd=$1 limit=$2 end line want status=0
+  shift 2
+  end=$((SECONDS + limit))
+  while [ "$SECONDS" -lt "$end" ]; do
+    IFS= read -r -t $((end - SECONDS)) line <&"$fd" || { status=$?; break; }
+    for want in "$@"; do
+      [ "$line" = "$want" ] && { said=$line; return 0; }
+    done
+  done
+  if [ "$status" -gt 0 ] && [ "$status" -le 128 ]; then
+    echo "never heard \"$*\": the helper ended first"
+  else
+    echo "never heard \"$*\" within $limit s"
+  fi
+  return 1
+}
+
 window_shown() { [ -n "$(visible_windows "$1")" ]; }
 window_hidden() { [ -z "$(visible_windows "$1")" ]; }
 
