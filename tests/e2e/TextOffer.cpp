@@ -35,7 +35,7 @@ class SaidMimeData : public QMimeData
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override
     {
-        const QVariant data = QMimeData::retrieveData(mimeType, type);
+        QVariant data = QMimeData::retrieveData(mimeType, type);
         if (data.isValid())
             Say("sent");
         return data;
