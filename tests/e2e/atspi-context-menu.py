@@ -22,19 +22,20 @@ def item_name(node):
 
 def main():
     binary = sys.argv[1]
+    # A popup menu is no child of the application's accessible: it is heard
+    # as it comes up, as a screen reader hears it. The listener is there
+    # before the program starts, which learns of it as it joins the bus.
+    menus = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source is not None and event.source.get_role() in MENUS:
+            menus.append(event.source)
+
+    listener = Atspi.EventListener.new(on_showing)
+    listener.register("object:state-changed:showing")
     app_process, _ = start_program(binary, LANG="en_US.UTF-8", LANGUAGE="en_US", LC_ALL="en_US.UTF-8")
     try:
-        # A popup menu is no child of the application's accessible: it is
-        # heard as it comes up, as a screen reader hears it.
-        menus = []
-
-        def on_showing(event):
-            if event.detail1 == 1 and event.source is not None and event.source.get_role() in MENUS:
-                menus.append(event.source)
-
-        listener = Atspi.EventListener.new(on_showing)
-        listener.register("object:state-changed:showing")
-        pump(0.5)
+        menus.clear()
         # H1, which has the focus, at 77,243 on the 800x600 screen.
         subprocess.run(["xdotool", "mousemove", "77", "243", "click", "3"], check=True)
         if not pump(30, lambda: menus):

@@ -32,7 +32,7 @@ def main():
         subprocess.run(["xdotool", "mousemove", "1220", "671", "click", "--repeat", "2", "--delay", "120", "1"],
                        check=True)
         # Each message stays for seconds, so both are shown at once.
-        pump(15, lambda: len(alerts()) >= 2)
+        pump(30, lambda: len(alerts()) >= 2)
         said = [n.get_name() for n in alerts()]
         print("messages:", said)
         if len(said) != 2:

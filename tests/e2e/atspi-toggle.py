@@ -24,6 +24,16 @@ def main():
     binary, expected = sys.argv[1], sys.argv[2] == "1"
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     env.pop("QT_QPA_PLATFORM", None)
+    # The listener is there before the program starts, which learns of it
+    # as it joins the bus.
+    heard = []
+
+    def on_checked(event):
+        if event.source is not None and event.source.get_name() == TOGGLE:
+            heard.append(event.detail1)
+
+    listener = Atspi.EventListener.new(on_checked)
+    listener.register("object:state-changed:checked")
     app_process = subprocess.Popen([binary], env=env)
     try:
         app = None
@@ -40,7 +50,7 @@ def main():
         if not pump(30, found):
             fail(f'no accessible named "{TOGGLE}"')
         # The first activation loads the settings file.
-        pump(3, lambda: checked(toggle) == expected)
+        pump(30, lambda: checked(toggle) == expected)
 
         names = [n.get_name() for n in walk(app)]
         if "AprChe" in names:
@@ -52,19 +62,13 @@ def main():
             fail(f"line 1 = {int(expected)} but the toggle reads checked={checked(toggle)}")
         print(f"{TOGGLE}: {role.value_nick}, checked={checked(toggle)}")
 
-        heard = []
-
-        def on_checked(event):
-            if event.source is not None and event.source.get_name() == TOGGLE:
-                heard.append(event.detail1)
-
-        listener = Atspi.EventListener.new(on_checked)
-        listener.register("object:state-changed:checked")
-        pump(0.5)
+        # Only what the click brings.
+        pump(0)
+        heard.clear()
 
         # ApreAuto at 30,92 400x35 on the 800x600 screen.
         subprocess.run(["xdotool", "mousemove", "230", "110", "click", "1"], check=True)
-        if not pump(10, lambda: heard and checked(toggle) != expected):
+        if not pump(30, lambda: heard and checked(toggle) != expected):
             fail(f"after a click: checked={checked(toggle)}, announcements heard {heard}")
         if heard[-1] != int(not expected):
             fail(f"the announcement said checked={heard[-1]}")

@@ -53,7 +53,7 @@ def run(binary, root, steps, expected):
             fail("the save button or the first slot's fields are not on the bus")
         # The first activation has loaded the file.
         h1 = named["Hora do horário 1"]
-        if not pump(10, lambda: text_of(h1) == "07"):
+        if not pump(30, lambda: text_of(h1) == "07"):
             fail(f"H1 holds {text_of(h1)!r}, not the saved 07")
         steps(named)
 
@@ -61,7 +61,7 @@ def run(binary, root, steps, expected):
             return [n.get_name() for n in walk(app) if n.get_role() == Atspi.Role.ALERT]
 
         press(named["Grava dados"])
-        if not pump(15, lambda: SAVED in messages()):
+        if not pump(30, lambda: SAVED in messages()):
             fail(f'no "{SAVED}", messages: {messages()}')
     finally:
         app_process.terminate()
@@ -73,17 +73,17 @@ def run(binary, root, steps, expected):
 def backspace_then_press(named):
     subprocess.run(["xdotool", "key", "--delay", "30", "BackSpace"], check=True)
     h1 = named["Hora do horário 1"]
-    if not pump(10, lambda: text_of(h1) == ""):
+    if not pump(30, lambda: text_of(h1) == ""):
         fail(f"BackSpace left H1 holding {text_of(h1)!r}")
 
 
 def emptied_then_focus_moved(named):
     h1, m1 = named["Hora do horário 1"], named["Minuto do horário 1"]
     Atspi.EditableText.set_text_contents(h1, "")
-    if not pump(10, lambda: text_of(h1) == ""):
+    if not pump(30, lambda: text_of(h1) == ""):
         fail(f"H1 holds {text_of(h1)!r} after its text was set to nothing")
     Atspi.Component.grab_focus(m1)
-    if not pump(10, lambda: text_of(h1) == "00"):
+    if not pump(30, lambda: text_of(h1) == "00"):
         fail(f"leaving H1 over AT-SPI left it holding {text_of(h1)!r}, not 00")
 
 

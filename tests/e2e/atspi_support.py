@@ -19,16 +19,18 @@ def fail(message):
 
 
 def pump(seconds, until=lambda: False):
-    """Lets AT-SPI events in for up to `seconds`, or until `until()` holds."""
+    """Lets AT-SPI events in until `until()` holds, for up to `seconds`: a
+    wait for an event with a generous limit, never a pause."""
     context = GLib.MainContext.default()
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    while True:
         while context.pending():
             context.iteration(False)
         if until():
             return True
+        if time.monotonic() >= end:
+            return False
         time.sleep(0.05)
-    return until()
 
 
 def walk(node):
