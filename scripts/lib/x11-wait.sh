@@ -64,7 +64,7 @@ wait_active() {
     fi
     sleep 0.1
   done
-  echo "window $1 never became active"
+  echo "window $1 never became active (the focus is on \"$(focused_window_name)\")"
   return 1
 }
 
