@@ -4,8 +4,8 @@
 # xdotool, xprop and, for wait_screen_still, ImageMagick's import.
 #
 # Every wait polls every tenth of a second up to a limit given in tenths
-# (default 300, 30 s: the machine may be busy), prints what it waited for
-# and returns 1 when the limit passes.
+# (default 600, a minute: the machine may be busy), prints what it waited
+# for and returns 1 when the limit passes.
 
 # with_xvfb SCREEN [SERVER OPTION...] -- COMMAND...
 # Runs COMMAND with DISPLAY on a new Xvfb server whose screen 0 is SCREEN
@@ -55,7 +55,7 @@ visible_windows() {
 # the configuration window may then take the activation back.
 wait_active() {
   local steady=0
-  for _ in $(seq 1 "${2:-300}"); do
+  for _ in $(seq 1 "${2:-600}"); do
     if [ "$(focused_window_name)" = "$1" ]; then
       steady=$((steady + 1))
       [ $steady -ge 3 ] && return 0
@@ -82,11 +82,11 @@ poll_until() {
 }
 
 # Until process $1, a child of this shell, has ended, up to LIMIT tenths
-# ($2, default 200); gives its status. Past the limit it says so, kills it
+# ($2, default 600); gives its status. Past the limit it says so, kills it
 # and returns 1.
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 wait_ended() {
-  poll_until "${2:-200}" "process $1 never ended" process_ended "$1" || { kill "$1" 2>/dev/null; return 1; }
+  poll_until "${2:-600}" "process $1 never ended" process_ended "$1" || { kill "$1" 2>/dev/null; return 1; }
   wait "$1"
 }
 
@@ -117,8 +117,8 @@ wait_said() {
 window_shown() { [ -n "$(visible_windows "$1")" ]; }
 window_hidden() { [ -z "$(visible_windows "$1")" ]; }
 
-wait_visible() { poll_until "${2:-300}" "window $1 never showed" window_shown "$1"; }
-wait_gone() { poll_until "${2:-300}" "window $1 never went" window_hidden "$1"; }
+wait_visible() { poll_until "${2:-600}" "window $1 never showed" window_shown "$1"; }
+wait_gone() { poll_until "${2:-600}" "window $1 never went" window_hidden "$1"; }
 
 # Until the fade-in of the shown window titled $1 is over. The program fades
 # a window in by raising its opacity (the _NET_WM_WINDOW_OPACITY property Qt
@@ -126,7 +126,7 @@ wait_gone() { poll_until "${2:-300}" "window $1 never went" window_hidden "$1"; 
 # (0xffffffff) or is gone.
 wait_opaque() {
   local ids id opacity
-  for _ in $(seq 1 "${2:-300}"); do
+  for _ in $(seq 1 "${2:-600}"); do
     ids=$(visible_windows "$1")
     if [ -n "$ids" ]; then
       opacity=
@@ -147,7 +147,7 @@ wait_opaque() {
 # same: whatever was shown last has been drawn.
 wait_screen_still() {
   local last='' now
-  for _ in $(seq 1 "${1:-300}"); do
+  for _ in $(seq 1 "${1:-600}"); do
     now=$(import -window root rgb:- 2>/dev/null | md5sum)
     [ -n "$last" ] && [ "$now" = "$last" ] && return 0
     last=$now
