@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -145,6 +144,36 @@ private:
     std::optional<AnsiCodePage::Appender> appender_;
 };
 
+// Writes the lines, each followed by CR LF, converting a long line a piece
+// at a time: its bytes are never held whole beside its text.
+SettingsResult WriteLines(DataFile& file, const std::array<std::u16string_view, 8>& lines)
+{
+    constexpr std::size_t kPiece = kReadChunk;
+    std::string out;
+    out.reserve(kPiece + 8);
+    auto flush = [&]() {
+        SettingsResult r = file.Write(out).At(SaveStep::Write);
+        out.clear();
+        return r;
+    };
+    for (std::u16string_view line : lines) {
+        while (!line.empty()) {
+            std::size_t take = std::min(line.size(), kPiece);
+            // A surrogate pair is one character: never cut between its halves.
+            if (take < line.size() && AnsiCodePage::IsHighSurrogate(line[take - 1]))
+                --take;
+            out += AnsiCodePage::FromUnicode(line.substr(0, take));
+            line.remove_prefix(take);
+            if (out.size() >= kPiece) {
+                if (SettingsResult r = flush(); !r)
+                    return r;
+            }
+        }
+        out += "\r\n";
+    }
+    return flush();
+}
+
 } // namespace
 
 SettingsRecord::SettingsRecord(const fs::path& dataRoot) : dataDir_(dataRoot / "Dados")
@@ -170,11 +199,6 @@ void SettingsRecord::SetDefaults()
     CnfWin = u"0";
     HS1 = u"00:00";
     HS2 = u"00:00";
-}
-
-void SettingsRecord::PauseBeforeRetry(int)
-{
-    std::this_thread::sleep_for(kWritePause);
 }
 
 SettingsResult SettingsRecord::SyncFolder(const fs::path& folder)
@@ -224,23 +248,20 @@ SettingsResult SettingsRecord::Grava(bool automaticPresentation, const std::arra
 {
     if (const auto unread = UnreadFilePresent())
         return Concerning(SettingsResult::Failed(SettingsFailure::NotReadYet, *unread));
-    // Line 2 is copied and may be huge: no room for it is a save that did
-    // not happen, like any other failure.
-    std::array<std::u16string, 8> lines;
+    // Line 2 may be huge: it is written from the field itself, never copied.
+    std::array<std::u16string, 6> times;
+    Lines lines;
     try {
-        lines[0] = automaticPresentation ? u"1" : u"0";
-        lines[1] = CnfWin;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            lines[i + 2] = slots[i].hour + u':' + slots[i].minute;
+            times[i] = slots[i].hour + u':' + slots[i].minute;
     } catch (const std::exception&) {
         return Concerning(SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName));
     }
-    SettingsResult result = GravaArqDados(lines);
-    // The file now on disk is the one just written: saving again replaces
-    // nothing that was never read.
-    if (result)
-        loaded_ = true;
-    return result;
+    lines[0] = automaticPresentation ? u"1" : u"0";
+    lines[1] = CnfWin;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        lines[i + 2] = times[i];
+    return Save(lines);
 }
 
 SettingsResult SettingsRecord::LeArqDados()
@@ -325,32 +346,62 @@ SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter:
 
 SettingsResult SettingsRecord::GravaArqDados(const std::array<std::u16string, 8>& lines)
 {
+    Lines views;
+    std::copy(lines.begin(), lines.end(), views.begin());
+    return Save(views);
+}
+
+SettingsResult SettingsRecord::Save(const Lines& lines)
+{
+    // A new save takes the place of one still waiting: its lines are newer.
+    pending_.reset();
     // A line break or an end-of-file mark inside a line would split it, and
     // every line after it would reach the reminder one place down.
     for (const auto& line : lines) {
-        if (line.find_first_of(u"\r\n\x1A") != std::u16string::npos)
+        if (line.find_first_of(u"\r\n\x1A") != std::u16string_view::npos)
             return Concerning(SettingsResult::Failed(SettingsFailure::LineBreakInLine, dataDir_ / kWriteName));
     }
     // Whatever goes wrong, running out of memory for a huge line included,
     // is a save that did not happen: the old file stays as it was.
     SettingsResult result;
     try {
-        std::string bytes;
-        for (const auto& line : lines) {
-            bytes += AnsiCodePage::FromUnicode(line);
-            bytes += "\r\n";
+        result = TryWrite([&lines](DataFile& file) { return WriteLines(file, lines); });
+        if (result.MayPass()) {
+            // Kept as the bytes to write: the fields may change meanwhile.
+            std::string bytes;
+            for (const auto& line : lines) {
+                bytes += AnsiCodePage::FromUnicode(line);
+                bytes += "\r\n";
+            }
+            pending_ = PendingSave{std::move(bytes), 1};
         }
-        for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
-            result = TryWrite(bytes);
-            if (result)
-                return result;
-            if (attempt < kWriteAttempts)
-                PauseBeforeRetry(attempt + 1);
-        }
+    } catch (const std::exception&) {
+        ArqDados.Close();
+        pending_.reset();
+        result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
+    }
+    if (result)
+        loaded_ = true;
+    return Concerning(result);
+}
+
+SettingsResult SettingsRecord::RetrySave()
+{
+    if (!pending_)
+        return Concerning(SettingsResult::Failed(SettingsFailure::NoFile, dataDir_ / kWriteName));
+    SettingsResult result;
+    try {
+        const std::string& bytes = pending_->bytes;
+        result = TryWrite([&bytes](DataFile& file) { return file.Write(bytes).At(SaveStep::Write); });
     } catch (const std::exception&) {
         ArqDados.Close();
         result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
     }
+    ++pending_->attempts;
+    if (!result.MayPass() || pending_->attempts >= kWriteAttempts)
+        pending_.reset();
+    if (result)
+        loaded_ = true;
     return Concerning(result);
 }
 
@@ -364,7 +415,7 @@ SettingsResult SettingsRecord::Concerning(SettingsResult result) const
     return result;
 }
 
-SettingsResult SettingsRecord::TryWrite(const std::string& bytes)
+SettingsResult SettingsRecord::TryWrite(const std::function<SettingsResult(DataFile&)>& writeContent)
 {
     ArqDados.Close();
     std::error_code ec;
@@ -387,23 +438,23 @@ SettingsResult SettingsRecord::TryWrite(const std::string& bytes)
     std::vector<fs::path> replaced;
     try {
         replaced = NameVariants(dataDir_);
-        result = ArqDados.Write(bytes).At(SaveStep::Write);
+        result = writeContent(ArqDados);
         if (result)
             result = ArqDados.Flush().At(SaveStep::FlushFile);
-        const DataFile::MoveSteps steps = {[this](const fs::path& folder) { return SyncFolder(folder); },
-                                           [this](DataFile::MovePoint point) { MovePointPassed(point); }};
-        if (result)
-            result = ArqDados.MoveOver(target, replaced, steps);
     } catch (...) {
-        ArqDados.Close();
-        fs::remove(temp, ec);
+        ArqDados.Discard();
         throw;
     }
-    ArqDados.Close();
     if (!result) {
-        fs::remove(temp, ec);
+        ArqDados.Discard();
         return result;
     }
+    // The move leaves nothing of this attempt behind when it fails.
+    const DataFile::MoveSteps steps = {[this](const fs::path& folder) { return SyncFolder(folder); },
+                                       [this](DataFile::MovePoint point) { MovePointPassed(point); }};
+    result = ArqDados.MoveOver(target, replaced, steps);
+    if (!result)
+        return result;
     // Other spellings of the name would leave two settings files behind.
     // Where case does not matter they are the new file itself and stay.
     for (const auto& other : replaced) {
