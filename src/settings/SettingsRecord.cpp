@@ -85,12 +85,17 @@ std::optional<fs::path> FileToRead(const fs::path& dir)
 }
 
 // Converts each kept line into its field as its bytes arrive, so a long line
-// is only ever held as its Unicode text.
+// is only ever held as its Unicode text. A line that reads as the text
+// `held` already has for it (the file read again unchanged) is only
+// compared, a piece at a time, and never held a second time: Same() then
+// says so and its field stays empty.
 class FieldFiller final : public LineSplitter::Receiver
 {
 public:
-    FieldFiller(std::u16string* const (&fields)[LineSplitter::kKeptLines], std::uintmax_t fileSize)
-        : fields_(fields), fileSize_(fileSize)
+    using Fields = std::u16string* const (&)[LineSplitter::kKeptLines];
+    using Held = const std::u16string* const (&)[LineSplitter::kKeptLines];
+
+    FieldFiller(Fields fields, Held held, std::uintmax_t fileSize) : fields_(fields), held_(held), fileSize_(fileSize)
     {
     }
 
@@ -99,9 +104,14 @@ public:
     void ChunkAt(const char* start) { chunk_ = start; }
     void ChunkRead(std::size_t bytes) { read_ += bytes; }
 
+    bool Same(std::size_t index) const { return same_[index]; }
+
     void Begin(std::size_t number) override
     {
         fields_[number - 1]->clear();
+        matched_ = 0;
+        matching_ = true;
+        same_[number - 1] = false;
         appender_.emplace(*fields_[number - 1]);
     }
 
@@ -114,7 +124,7 @@ public:
         // at once for as many characters as the file has bytes left (a byte
         // gives at most one UTF-16 unit): the text then never moves, and the
         // room it does not use is address space that is never touched.
-        if (needed > field.capacity() && needed > kReadChunk) {
+        if (!matching_ && needed > field.capacity() && needed > kReadChunk) {
             const std::uintmax_t offset = read_ + static_cast<std::uintmax_t>(bytes.data() - chunk_);
             const std::uintmax_t left = fileSize_ > offset ? fileSize_ - offset : 0;
             try {
@@ -125,23 +135,53 @@ public:
             }
         }
         appender_->Append(bytes);
+        if (matching_)
+            Compare(number);
     }
 
-    void End(std::size_t) override
+    void End(std::size_t number) override
     {
         appender_->Finish();
         appender_.reset();
+        if (!matching_)
+            return;
+        Compare(number);
+        const std::u16string& held = *held_[number - 1];
+        if (matching_ && matched_ == held.size())
+            same_[number - 1] = true;
+        else if (matching_)
+            fields_[number - 1]->insert(0, held, 0, matched_); // a shorter line
     }
 
 private:
     // Bytes of a character cut between two runs may be waiting to be added.
     static constexpr std::size_t kWaiting = 4;
 
-    std::u16string* const (&fields_)[LineSplitter::kKeptLines];
+    // The text converted since the last look still matches what is held:
+    // it is dropped. Once it differs, the line becomes a text of its own,
+    // beginning with the part that matched.
+    void Compare(std::size_t number)
+    {
+        std::u16string& field = *fields_[number - 1];
+        const std::u16string& held = *held_[number - 1];
+        if (matched_ + field.size() <= held.size() && held.compare(matched_, field.size(), field) == 0) {
+            matched_ += field.size();
+            field.clear();
+            return;
+        }
+        matching_ = false;
+        field.insert(0, held, 0, matched_);
+    }
+
+    Fields fields_;
+    Held held_;
     std::uintmax_t fileSize_;
     std::uintmax_t read_ = 0;
     const char* chunk_ = nullptr;
     std::optional<AnsiCodePage::Appender> appender_;
+    bool matching_ = false;
+    std::size_t matched_ = 0;
+    std::array<bool, LineSplitter::kKeptLines> same_{};
 };
 
 // Writes the lines, each followed by CR LF, converting a long line a piece
@@ -271,9 +311,10 @@ SettingsResult SettingsRecord::LeArqDados()
     for (std::u16string& line : spare_)
         line.clear();
     std::size_t count = 0;
+    std::array<bool, LineSplitter::kKeptLines> same{};
     SettingsResult result;
     try {
-        result = ReadInto(spare_, count);
+        result = ReadInto(spare_, count, same);
     } catch (const std::exception&) {
         ArqDados.Close(); // no room even to start: a failed read like any other
         result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
@@ -286,14 +327,23 @@ SettingsResult SettingsRecord::LeArqDados()
         return result;
     }
     loaded_ = true;
-    SetDefaults();
+    // Lines read take their fields (one read as its field holds it stays);
+    // the first four get their defaults where the file ends before them.
+    const char16_t* const defaults[4] = {u"0", u"0", u"00:00", u"00:00"};
     std::u16string* const fields[LineSplitter::kKeptLines] = {&CnfApr, &CnfWin, &HS1, &HS2, &HS3, &HS4, &HS5, &HS6};
-    for (std::size_t i = 0; i < count && i < spare_.size(); ++i)
-        fields[i]->swap(spare_[i]);
+    for (std::size_t i = 0; i < spare_.size(); ++i) {
+        if (i < count) {
+            if (!same[i])
+                fields[i]->swap(spare_[i]);
+        } else if (i < std::size(defaults)) {
+            *fields[i] = defaults[i];
+        }
+    }
     return result;
 }
 
-SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter::kKeptLines>& lines, std::size_t& count)
+SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter::kKeptLines>& lines, std::size_t& count,
+                                        std::array<bool, LineSplitter::kKeptLines>& same)
 {
     count = 0;
     ArqDados.Close();
@@ -312,7 +362,8 @@ SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter:
 
     std::u16string* const fields[LineSplitter::kKeptLines] = {&lines[0], &lines[1], &lines[2], &lines[3],
                                                               &lines[4], &lines[5], &lines[6], &lines[7]};
-    FieldFiller filler(fields, ArqDados.Size());
+    const std::u16string* const held[LineSplitter::kKeptLines] = {&CnfApr, &CnfWin, &HS1, &HS2, &HS3, &HS4, &HS5, &HS6};
+    FieldFiller filler(fields, held, ArqDados.Size());
     LineSplitter splitter(filler);
 
     // Read to the very end even past the eighth line: a file that cannot be
@@ -341,6 +392,8 @@ SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter:
     }
     ArqDados.Close();
     count = splitter.LineCount();
+    for (std::size_t i = 0; i < same.size(); ++i)
+        same[i] = filler.Same(i);
     return result;
 }
 

@@ -102,8 +102,10 @@ private:
     // A settings file is there but no read of this record has worked yet
     // (held by another program, unreadable).
     std::optional<std::filesystem::path> UnreadFilePresent() const;
-    // Reads the file's first lines into `lines`; `count` is how many lines it has.
-    SettingsResult ReadInto(std::array<std::u16string, 8>& lines, std::size_t& count);
+    // Reads the file's first lines into `lines`; `count` is how many lines it
+    // has. A line that reads as its field already holds it is marked `same`
+    // and left empty in `lines`.
+    SettingsResult ReadInto(std::array<std::u16string, 8>& lines, std::size_t& count, std::array<bool, 8>& same);
     // A failed save names the file it was to write.
     SettingsResult Concerning(SettingsResult result) const;
     using Lines = std::array<std::u16string_view, 8>;
@@ -116,9 +118,10 @@ private:
 
     std::filesystem::path dataDir_;
     // What the next read fills before the fields take it. After a read that
-    // worked it holds the fields' former text, so reading the same file again
-    // reuses that room: memory the system must first hand over and clear
-    // costs more than the read itself.
+    // worked it holds the fields' former text, so reading a changed file of
+    // the same size reuses that room: memory the system must first hand over
+    // and clear costs more than the read itself. A line that reads as its
+    // field holds it is only compared and takes no room here at all.
     std::array<std::u16string, 8> spare_;
     std::uint64_t tempSerial_ = 0;
     bool loaded_ = false; // a read has worked

@@ -256,9 +256,9 @@ long StatusKiB(const std::string& key)
 
 } // namespace
 
-// The largest file there is (a line 2 just short of 16 MiB) is read and
-// saved with no more memory than its text takes as UTF-16 (twice its
-// size), and written back byte for byte. The peak is measured from a fresh
+// The largest file there is (a line 2 just short of 16 MiB) is read, saved
+// and read again with no more memory than its text takes as UTF-16 (twice
+// its size), and written back byte for byte. The peak is measured from a fresh
 // start (clear_refs) in a process of its own.
 TEST(SettingsMemory, AHugeLineTwoIsReadAndSavedInTwiceTheFilesSize)
 {
@@ -289,6 +289,9 @@ TEST(SettingsMemory, AHugeLineTwoIsReadAndSavedInTwiceTheFilesSize)
             slots[static_cast<std::size_t>(slot - 1)] = record.Slot(slot);
         if (!record.Grava(record.AutomaticPresentation(), slots))
             _exit(2);
+        // The window reads the file again once the confirmation goes.
+        if (!record.LeArqDados() || record.CnfWin.size() != 16'777'147)
+            _exit(4);
         const std::string grown = std::to_string(StatusKiB("VmHWM") - before);
         _exit(::write(report[1], grown.data(), grown.size()) == static_cast<ssize_t>(grown.size()) ? 0 : 3);
     }
@@ -301,7 +304,8 @@ TEST(SettingsMemory, AHugeLineTwoIsReadAndSavedInTwiceTheFilesSize)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "SKIPPED: /proc/self/clear_refs cannot reset the peak here";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "1: the read failed, 2: the save failed, 3: no report";
+    ASSERT_EQ(WEXITSTATUS(status), 0)
+        << "1: the read failed, 2: the save failed, 3: no report, 4: the second read failed";
     ASSERT_GT(n, 0);
     const long grownKiB = std::stol(std::string(buffer, static_cast<std::size_t>(n)));
     const long boundKiB = static_cast<long>(2 * file.size() / 1024) + 2048; // and 2 MiB for the rest
