@@ -82,9 +82,10 @@ void EndOnSignal::Drain()
     char numbers[16];
     for (ssize_t n; (n = ::read(wakeUp[0], numbers, sizeof numbers)) > 0;) {
         for (ssize_t i = 0; i < n; ++i) {
+            const int number = static_cast<unsigned char>(numbers[i]);
             if (received_ == 0)
-                received_ = numbers[i];
-            emit requested(numbers[i]);
+                received_ = number;
+            emit requested(number);
         }
     }
 }
