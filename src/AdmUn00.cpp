@@ -315,6 +315,8 @@ void TAdmFor00::CreateControls()
     TemAbre->setObjectName(QStringLiteral("TemAbre"));
     TempFecha = new UiTimer(this, 1, false);
     TempFecha->setObjectName(QStringLiteral("TempFecha"));
+    TempGrava = new UiTimer(this, int(SettingsRecord::kRetryPause.count()), false);
+    TempGrava->setObjectName(QStringLiteral("TempGrava"));
     setAccessibleName(QStringLiteral("Configuração do Quorvelo"));
 }
 
@@ -345,6 +347,7 @@ void TAdmFor00::BindEvents()
     Bind(this, &Form::closing, &TAdmFor00::FormClose);
     Bind(TemAbre, &UiTimer::ticked, &TAdmFor00::TemAbreTimer);
     Bind(TempFecha, &UiTimer::ticked, &TAdmFor00::TempFechaTimer);
+    Bind(TempGrava, &UiTimer::ticked, &TAdmFor00::TempGravaTimer);
     Bind(Man, &Panel::clicked, &TAdmFor00::ManClick);
     Bind(ApreAuto, &QAbstractButton::clicked, &TAdmFor00::ApreAutoClick);
     Bind(BitBtn1, &QAbstractButton::clicked, &TAdmFor00::BitBtn1Click);
@@ -537,6 +540,15 @@ void TAdmFor00::TempFechaTimer(QObject*)
 void TAdmFor00::FormClose(QObject*, CloseAction& Action)
 {
     Action = CloseAction::Free;
+    // A save still waiting for another program gets its last attempt now;
+    // with nobody left to tell, a failure goes to the log alone.
+    if (record_.SavePending()) {
+        TempGrava->SetEnabled(false);
+        const SettingsResult saved = record_.RetrySave();
+        record_.DropPendingSave();
+        if (!saved)
+            LogFailure(saved, SettingsOperation::Save);
+    }
 }
 
 void TAdmFor00::FormActivate(QObject*)
@@ -629,9 +641,32 @@ void TAdmFor00::BitBtn1Click(QObject*)
     for (int slot = 1; slot <= 6; ++slot)
         times[std::size_t(slot - 1)] = {HourField(slot)->text().toStdU16String(),
                                         MinuteField(slot)->text().toStdU16String()};
-    const SettingsResult saved = record_.Grava(AprChe->isChecked(), times);
+    // A save still waiting to be tried again gives way to this one, whose
+    // lines are newer: one message ends both.
+    TempGrava->SetEnabled(false);
+    EndOrRetrySave(record_.Grava(AprChe->isChecked(), times));
+}
+
+void TAdmFor00::TempGravaTimer(QObject*)
+{
+    TempGrava->SetEnabled(false);
+    if (record_.SavePending())
+        EndOrRetrySave(record_.RetrySave());
+}
+
+void TAdmFor00::EndOrRetrySave(const SettingsResult& saved)
+{
+    // Another program holds the file for a moment: the window stays free
+    // while the save waits, and speaks only once an attempt has decided it.
+    if (!saved && record_.SavePending()) {
+        TempGrava->SetEnabled(true);
+        return;
+    }
     if (!saved)
         LogFailure(saved, SettingsOperation::Save);
+    // Once the window is fading out nobody is there to read a message.
+    if (TempFecha->Enabled())
+        return;
     MostraMensagem(saved ? QStringLiteral("REGISTRO GRAVADO!!") : QStringLiteral("REGISTRO NÃO GRAVADO!!"));
 }
 

@@ -60,6 +60,8 @@ public:
     QCheckBox* AprChe;
     UiTimer* TemAbre;
     UiTimer* TempFecha;
+    // Spaces the attempts of a save that another program holds up.
+    UiTimer* TempGrava;
 
     QLabel* Label14;
     QLabel* L1;
@@ -103,6 +105,7 @@ public slots:
     void ManClick(QObject* Sender);
     void ApreAutoClick(QObject* Sender);
     void BitBtn1Click(QObject* Sender);
+    void TempGravaTimer(QObject* Sender);
 
     // Time fields. Focus gained: the focus colour (M5 shares M1Enter).
     void H1Enter(QObject* Sender);
@@ -174,6 +177,9 @@ private:
     // A failed read or save is shown only by the design's messages; its
     // cause goes to the log for whoever runs the machine.
     void LogFailure(const SettingsResult& result, SettingsOperation operation);
+    // A save's attempt has ended: it waits for its next attempt, or is over
+    // and says so.
+    void EndOrRetrySave(const SettingsResult& saved);
 
     SettingsRecord record_;
     bool saving_ = false;         // the save is taking the focus from the field being left

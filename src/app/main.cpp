@@ -1,6 +1,7 @@
 // Program start-up: one configuration window; the program ends when it closes.
 #include "AdmUn00.h"
 #include "DesignFont.h"
+#include "EndOnSignal.h"
 #include "NativeWindow.h"
 #include "QtTranslation.h"
 #include "QuorveloResources.h"
@@ -68,7 +69,15 @@ int main(int argc, char** argv)
     // Another program may destroy the window itself (X11); with nothing left
     // on screen the program must not linger, so that too is a close request.
     WhenDestroyedFromOutside(window, [window] { window->close(); });
+    // SIGTERM, SIGINT and SIGHUP end the program as FECHA does, once any
+    // save under way is over; its status then names the signal.
+    EndOnSignal endOnSignal;
+    QObject::connect(&endOnSignal, &EndOnSignal::requested, window, &TAdmFor00::IniciaFechamento);
     window->ShowFirstTime();
     app.exec();
+    if (const int signalNumber = endOnSignal.Received()) {
+        std::fprintf(stderr, "quorvelo-config: ended by %s\n", qPrintable(EndOnSignal::Name(signalNumber)));
+        EndOnSignal::EndAs(signalNumber);
+    }
     return 0;
 }

@@ -48,6 +48,9 @@ public:
     // has put it in place; fails if the name is taken, symbolic links included.
     SettingsResult CreateForWriting(const std::filesystem::path& file);
     SettingsResult Write(std::string_view bytes);
+    // Closes the file made by CreateForWriting and removes it, if its name
+    // still holds it.
+    void Discard();
     // Returns once what was written is on the disk itself.
     SettingsResult Flush();
     // The points a move passes once it has put the new file under the name,
@@ -74,9 +77,12 @@ public:
     // replaced like any other (its content stays under them). The new file is
     // then made readable by all and writable by its owner and group, the
     // folder put on disk, and the old file removed; a failure up to there
-    // puts the old file back where that is still possible. Only the last
-    // look confirms the move: the name must still hold the very file written
-    // here. Each failure names its step. The handle is closed either way.
+    // puts the old file back where that is still possible. The name must
+    // hold the very file written right after the move and at the last look:
+    // where another member has renamed a file of his own over it meanwhile,
+    // his file stays and the move fails. Whatever the outcome, nothing this
+    // move made or put aside is left in the folder. Each failure names its
+    // step. The handle is closed either way.
     SettingsResult MoveOver(const std::filesystem::path& target, std::span<const std::filesystem::path> replaced,
                             const MoveSteps& steps);
     // Puts a folder's entries on the disk itself.

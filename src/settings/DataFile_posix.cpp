@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,196 @@ int OpenRegularForReading(const std::filesystem::path& path, const struct stat* 
 SettingsResult Locked(const std::filesystem::path& path)
 {
     return SettingsResult::Failed(SettingsFailure::InUse, path, std::error_code(errno, std::system_category()));
+}
+
+// One move of a new file over the settings file's name, in the folder open
+// as `dir`. Members of the group may rename each other's entries there at
+// any moment, so every entry is looked at before it is touched, and only
+// files this save made or put aside are ever removed.
+struct Move
+{
+    enum class Way
+    {
+        None,
+        Exchanged, // the names were exchanged: the old file is under the temporary name
+        First,     // nothing was under the name: the new file simply went there
+        Replaced,  // a file system that cannot exchange: the old file is gone
+    };
+    int dir = -1;
+    std::string temp; // the new file's temporary name
+    std::string name; // the settings file's name
+    struct stat mine = {};
+    struct stat displaced = {}; // what the exchange took from the name
+    Way way = Way::None;
+
+    bool Holds(const std::string& entry, const struct stat& file) const
+    {
+        struct stat st = {};
+        return fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, file);
+    }
+    void RemoveIfHolds(const std::string& entry, const struct stat& file) const
+    {
+        if (Holds(entry, file))
+            unlinkat(dir, entry.c_str(), 0);
+    }
+    bool Exchange() const { return renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0; }
+};
+
+// Each file about to disappear is held with a read lock until the move is
+// done, so no writer can start on it; one that another program writes
+// (holds a write lock on) stops the save. Readers do not: the rename leaves
+// them reading the old file. It is opened for reading only: the file of
+// another member of the group is not ours to write, only the folder is. A
+// file with a second name is never read, but nothing keeps it from being
+// replaced: its content stays under that other name, so whoever may only
+// read cannot stop a save by linking the file.
+SettingsResult HoldReplaced(std::span<const std::filesystem::path> replaced, std::vector<int>& held)
+{
+    SettingsResult result;
+    for (const auto& file : replaced) {
+        struct stat st = {};
+        if (lstat(file.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                continue;
+            result = Errno(file);
+            break;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            result = SettingsResult::Failed(SettingsFailure::NotAPlainFile, file);
+            break;
+        }
+        if (IsReadOnly(st)) {
+            result = SettingsResult::Failed(SettingsFailure::ReadOnlyFile, file);
+            break;
+        }
+        struct stat opened = {};
+        const int fd = OpenRegularForReading(file, &st, opened, result);
+        if (fd < 0)
+            break;
+        held.push_back(fd);
+        if (!TryLock(fd, F_RDLCK)) {
+            result = Locked(file);
+            break;
+        }
+    }
+    return result.At(SaveStep::TakeOld);
+}
+
+// Exchanging the two names keeps the old file at hand until the new one is
+// known to be in place and on disk, so a failure can put it back.
+SettingsResult PutInPlace(Move& move, const std::filesystem::path& target)
+{
+    const int dir = move.dir;
+    const char* temp = move.temp.c_str();
+    const char* name = move.name.c_str();
+    if (move.Exchange()) {
+        move.way = Move::Way::Exchanged;
+        fstatat(dir, temp, &move.displaced, AT_SYMLINK_NOFOLLOW);
+        return SettingsResult::Ok();
+    }
+    if (errno == ENOENT) {
+        if (renameat2(dir, temp, dir, name, RENAME_NOREPLACE) == 0) {
+            move.way = Move::Way::First;
+            return SettingsResult::Ok();
+        }
+    } else if (errno == EINVAL) {
+        // A file system that cannot exchange: a plain replace, which a
+        // failure after it cannot undo.
+        if (renameat(dir, temp, dir, name) == 0) {
+            move.way = Move::Way::Replaced;
+            return SettingsResult::Ok();
+        }
+    }
+    // A rename is a change of the folder: a refusal is the folder's.
+    SettingsResult result = Errno(target);
+    if (result.failure == SettingsFailure::NotPermitted)
+        result.where = target.parent_path();
+    else if (result.failure == SettingsFailure::NoFile) // another member took the new file away
+        result.failure = SettingsFailure::ChangedMeanwhile;
+    return result.At(SaveStep::Move);
+}
+
+// Another member's file holds the name: his save came later and stands.
+// This one takes away only what it put aside under its temporary name.
+void LeaveToTheOther(const Move& move)
+{
+    if (move.way == Move::Way::Exchanged)
+        move.RemoveIfHolds(move.temp, move.displaced);
+    move.RemoveIfHolds(move.temp, move.mine);
+}
+
+// A failure once the new file is in place: the old file returns under the
+// name and the new one goes, unless someone else's file has taken the name
+// meanwhile, which then stays.
+void TakeBack(const Move& move)
+{
+    if (!move.Holds(move.name, move.mine)) {
+        LeaveToTheOther(move);
+        return;
+    }
+    switch (move.way) {
+    case Move::Way::Exchanged:
+        if (!move.Exchange())
+            return;
+        if (move.Holds(move.temp, move.mine)) {
+            unlinkat(move.dir, move.temp.c_str(), 0);
+            return;
+        }
+        // Another member's file came under the name just before the
+        // exchange took it away: it goes back there.
+        move.Exchange();
+        LeaveToTheOther(move);
+        return;
+    case Move::Way::First:
+        if (renameat2(move.dir, move.name.c_str(), move.dir, move.temp.c_str(), RENAME_NOREPLACE) != 0)
+            return;
+        if (move.Holds(move.temp, move.mine))
+            unlinkat(move.dir, move.temp.c_str(), 0);
+        else
+            renameat2(move.dir, move.temp.c_str(), move.dir, move.name.c_str(), RENAME_NOREPLACE);
+        return;
+    case Move::Way::None:
+    case Move::Way::Replaced: return; // nothing left to put back
+    }
+}
+
+// After the move: the name must hold the very file written, which is then
+// opened to the group and put on disk with the folder before the old file
+// goes. The name is looked at right after the move (a file put under the
+// temporary name before it) and once more when everything else is done:
+// whoever renamed a file of his own over the name meanwhile gets no save of
+// his content confirmed, and his file stays.
+SettingsResult FinishMove(const Move& move, int fd, const std::filesystem::path& target,
+                          const DataFile::MoveSteps& steps)
+{
+    const auto passed = [&steps](DataFile::MovePoint point) {
+        if (steps.passed)
+            steps.passed(point);
+    };
+    if (!move.Holds(move.name, move.mine)) {
+        LeaveToTheOther(move);
+        return SettingsResult::Failed(SettingsFailure::ChangedMeanwhile, target).At(SaveStep::Move);
+    }
+    SettingsResult result;
+    if (fchmod(fd, 0664) != 0)
+        result = Errno(target).At(SaveStep::ChangeMode);
+    else
+        passed(DataFile::MovePoint::ModeChanged);
+    if (result) {
+        result = steps.syncFolder(target.parent_path()).At(SaveStep::FlushFolder);
+        if (result)
+            passed(DataFile::MovePoint::FolderFlushed);
+    }
+    if (!result) {
+        TakeBack(move);
+        return result;
+    }
+    if (move.way == Move::Way::Exchanged)
+        move.RemoveIfHolds(move.temp, move.displaced); // the old file
+    passed(DataFile::MovePoint::OldRemoved);
+    if (!move.Holds(move.name, move.mine))
+        return SettingsResult::Failed(SettingsFailure::ChangedMeanwhile, target).At(SaveStep::Confirm);
+    return result;
 }
 
 } // namespace
@@ -226,6 +417,17 @@ SettingsResult DataFile::Write(std::string_view bytes)
     return SettingsResult::Ok();
 }
 
+void DataFile::Discard()
+{
+    // Another member may have renamed something of his over the name.
+    struct stat mine = {};
+    struct stat named = {};
+    if (IsOpen() && !created_.empty() && fstat(Fd(handle_), &mine) == 0 && lstat(created_.c_str(), &named) == 0
+        && SameFile(mine, named))
+        unlink(created_.c_str());
+    Close();
+}
+
 SettingsResult DataFile::Flush()
 {
     if (!IsOpen())
@@ -237,132 +439,42 @@ SettingsResult DataFile::Flush()
 SettingsResult DataFile::MoveOver(const std::filesystem::path& target, std::span<const std::filesystem::path> replaced,
                                   const MoveSteps& steps)
 {
-    const std::filesystem::path folder = target.parent_path();
     if (!IsOpen() || created_.empty()) {
         Close();
         return SettingsResult::Failed(SettingsFailure::SystemError, target,
                                       std::make_error_code(std::errc::bad_file_descriptor))
             .At(SaveStep::Move);
     }
-    const int dirFd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd < 0) {
-        SettingsResult result = Errno(folder).At(SaveStep::Move);
-        Close();
+    const std::filesystem::path folder = target.parent_path();
+    Move move;
+    move.temp = created_.filename().native();
+    move.name = target.filename().native();
+    move.dir = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    SettingsResult result;
+    if (move.dir < 0)
+        result = Errno(folder).At(SaveStep::Move);
+    else if (fstat(Fd(handle_), &move.mine) != 0)
+        result = Errno(created_).At(SaveStep::Move);
+    if (!result) {
+        if (move.dir >= 0)
+            close(move.dir);
+        Discard();
         return result;
     }
-    auto passed = [&steps](MovePoint point) {
-        if (steps.passed)
-            steps.passed(point);
-    };
-    // Each file about to disappear is held with a read lock until the move is
-    // done, so no writer can start on it; one that another program writes
-    // (holds a write lock on) stops the save. Readers do not: the rename
-    // leaves them reading the old file. It is opened for reading only: the
-    // file of another member of the group is not ours to write, only the
-    // folder is. A file with a second name is never read, but nothing keeps
-    // it from being replaced: its content stays under that other name, so
-    // whoever may only read cannot stop a save by linking the file.
     std::vector<int> held;
-    SettingsResult result;
-    for (const auto& file : replaced) {
-        struct stat st = {};
-        if (lstat(file.c_str(), &st) != 0) {
-            if (errno == ENOENT)
-                continue;
-            result = Errno(file);
-            break;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            result = SettingsResult::Failed(SettingsFailure::NotAPlainFile, file);
-            break;
-        }
-        if (IsReadOnly(st)) {
-            result = SettingsResult::Failed(SettingsFailure::ReadOnlyFile, file);
-            break;
-        }
-        struct stat opened = {};
-        const int fd = OpenRegularForReading(file, &st, opened, result);
-        if (fd < 0)
-            break;
-        held.push_back(fd);
-        if (!TryLock(fd, F_RDLCK)) {
-            result = Locked(file);
-            break;
-        }
-    }
-    result = result.At(SaveStep::TakeOld);
-
-    // Exchanging the two names keeps the old file at hand until the new one
-    // is known to be in place and on disk, so a failure can put it back.
-    const std::string temp = created_.filename().native();
-    const std::string name = target.filename().native();
-    bool exchanged = false;
-    bool first = false; // nothing was under the name: a failure takes the new file away again
-    bool moved = false;
-    if (result) {
-        if (renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) == 0) {
-            exchanged = true;
-        } else if (errno == ENOENT) {
-            first = renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0;
-        } else if (errno == EINVAL) {
-            // A file system that cannot exchange: a plain replace, which a
-            // failure after it cannot undo.
-            moved = renameat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0;
-        }
-        if (!exchanged && !first && !moved) {
-            // A rename is a change of the folder: a refusal is the folder's.
-            result = Errno(target);
-            if (result.failure == SettingsFailure::NotPermitted)
-                result.where = folder;
-            else if (result.failure == SettingsFailure::NoFile) // another member took the new file away
-                result.failure = SettingsFailure::ChangedMeanwhile;
-            result = result.At(SaveStep::Move);
-        } else {
-            passed(MovePoint::Exchanged);
-        }
-    }
-    // Members may rename each other's entries: the name is looked at right
-    // after the move (a file put under the temporary name before it) and once
-    // more when everything else is done.
-    struct stat mine = {};
-    auto holdsMine = [&] {
-        struct stat named = {};
-        return fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named);
-    };
-    if (result) {
-        if (fstat(Fd(handle_), &mine) != 0)
-            result = Errno(created_).At(SaveStep::Move);
-        else if (!holdsMine())
-            result = SettingsResult::Failed(SettingsFailure::ChangedMeanwhile, target).At(SaveStep::Move);
-    }
-    if (result) {
-        if (fchmod(Fd(handle_), 0664) != 0)
-            result = Errno(target).At(SaveStep::ChangeMode);
-        else
-            passed(MovePoint::ModeChanged);
-    }
-    if (result) {
-        result = steps.syncFolder(folder).At(SaveStep::FlushFolder);
-        if (result)
-            passed(MovePoint::FolderFlushed);
-    }
-    if (!result && exchanged) {
-        renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE);
-    } else if (!result && first) {
-        renameat(dirFd, name.c_str(), dirFd, temp.c_str());
-    } else if (result) {
-        if (exchanged)
-            unlinkat(dirFd, temp.c_str(), 0); // the old file, now under the temporary name
-        passed(MovePoint::OldRemoved);
-        // The confirmation is the last thing: whoever renamed a file of his
-        // own over the name while the steps above ran gets no save of his
-        // content confirmed. Nothing is left to put back by now.
-        if (!holdsMine())
-            result = SettingsResult::Failed(SettingsFailure::ChangedMeanwhile, target).At(SaveStep::Confirm);
+    result = HoldReplaced(replaced, held);
+    if (result)
+        result = PutInPlace(move, target);
+    if (!result) {
+        move.RemoveIfHolds(move.temp, move.mine); // never moved: the new file goes
+    } else {
+        if (steps.passed)
+            steps.passed(MovePoint::Exchanged);
+        result = FinishMove(move, Fd(handle_), target, steps);
     }
     for (const int fd : held)
         close(fd);
-    close(dirFd);
+    close(move.dir);
     Close();
     return result;
 }

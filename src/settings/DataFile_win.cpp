@@ -182,6 +182,16 @@ SettingsResult DataFile::Write(std::string_view bytes)
     return SettingsResult::Ok();
 }
 
+void DataFile::Discard()
+{
+    const std::filesystem::path created = created_;
+    Close();
+    // Nobody else can have taken the name while the file was open: its share
+    // mode lets no one delete or rename it.
+    if (!created.empty())
+        DeleteFileW(created.c_str());
+}
+
 SettingsResult DataFile::Flush()
 {
     if (!IsOpen())
@@ -199,18 +209,23 @@ SettingsResult DataFile::MoveOver(const std::filesystem::path& target, std::span
     Close();
     if (!wasOpen || created.empty())
         return NotOpen(target).At(SaveStep::Move);
+    // Whatever fails, the new file goes: nothing of the attempt stays.
+    const auto fail = [&created](const SettingsResult& result) {
+        DeleteFileW(created.c_str());
+        return result;
+    };
     for (const auto& file : replaced) {
         const DWORD attributes = GetFileAttributesW(file.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                 continue;
-            return SettingsResult::FromSystem(static_cast<int>(error), file).At(SaveStep::TakeOld);
+            return fail(SettingsResult::FromSystem(static_cast<int>(error), file).At(SaveStep::TakeOld));
         }
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            return SettingsResult::Failed(SettingsFailure::NotAPlainFile, file).At(SaveStep::TakeOld);
+            return fail(SettingsResult::Failed(SettingsFailure::NotAPlainFile, file).At(SaveStep::TakeOld));
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            return SettingsResult::Failed(SettingsFailure::ReadOnlyFile, file).At(SaveStep::TakeOld);
+            return fail(SettingsResult::Failed(SettingsFailure::ReadOnlyFile, file).At(SaveStep::TakeOld));
     }
     // The move fails by itself while another program has the old file open,
     // since nobody opens it with delete sharing.
@@ -227,7 +242,7 @@ SettingsResult DataFile::MoveOver(const std::filesystem::path& target, std::span
             else if (GetLastError() == ERROR_SHARING_VIOLATION)
                 result.failure = SettingsFailure::InUse;
         }
-        return result.At(SaveStep::Move);
+        return fail(result.At(SaveStep::Move));
     }
     MatchNameCase(target);
     if (steps.passed)

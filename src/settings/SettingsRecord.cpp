@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,12 +85,17 @@ std::optional<fs::path> FileToRead(const fs::path& dir)
 }
 
 // Converts each kept line into its field as its bytes arrive, so a long line
-// is only ever held as its Unicode text.
+// is only ever held as its Unicode text. A line that reads as the text
+// `held` already has for it (the file read again unchanged) is only
+// compared, a piece at a time, and never held a second time: Same() then
+// says so and its field stays empty.
 class FieldFiller final : public LineSplitter::Receiver
 {
 public:
-    FieldFiller(std::u16string* const (&fields)[LineSplitter::kKeptLines], std::uintmax_t fileSize)
-        : fields_(fields), fileSize_(fileSize)
+    using Fields = std::u16string* const (&)[LineSplitter::kKeptLines];
+    using Held = const std::u16string* const (&)[LineSplitter::kKeptLines];
+
+    FieldFiller(Fields fields, Held held, std::uintmax_t fileSize) : fields_(fields), held_(held), fileSize_(fileSize)
     {
     }
 
@@ -100,9 +104,14 @@ public:
     void ChunkAt(const char* start) { chunk_ = start; }
     void ChunkRead(std::size_t bytes) { read_ += bytes; }
 
+    bool Same(std::size_t index) const { return same_[index]; }
+
     void Begin(std::size_t number) override
     {
         fields_[number - 1]->clear();
+        matched_ = 0;
+        matching_ = true;
+        same_[number - 1] = false;
         appender_.emplace(*fields_[number - 1]);
     }
 
@@ -115,7 +124,7 @@ public:
         // at once for as many characters as the file has bytes left (a byte
         // gives at most one UTF-16 unit): the text then never moves, and the
         // room it does not use is address space that is never touched.
-        if (needed > field.capacity() && needed > kReadChunk) {
+        if (!matching_ && needed > field.capacity() && needed > kReadChunk) {
             const std::uintmax_t offset = read_ + static_cast<std::uintmax_t>(bytes.data() - chunk_);
             const std::uintmax_t left = fileSize_ > offset ? fileSize_ - offset : 0;
             try {
@@ -126,24 +135,84 @@ public:
             }
         }
         appender_->Append(bytes);
+        if (matching_)
+            Compare(number);
     }
 
-    void End(std::size_t) override
+    void End(std::size_t number) override
     {
         appender_->Finish();
         appender_.reset();
+        if (!matching_)
+            return;
+        Compare(number);
+        const std::u16string& held = *held_[number - 1];
+        if (matching_ && matched_ == held.size())
+            same_[number - 1] = true;
+        else if (matching_)
+            fields_[number - 1]->insert(0, held, 0, matched_); // a shorter line
     }
 
 private:
     // Bytes of a character cut between two runs may be waiting to be added.
     static constexpr std::size_t kWaiting = 4;
 
-    std::u16string* const (&fields_)[LineSplitter::kKeptLines];
+    // The text converted since the last look still matches what is held:
+    // it is dropped. Once it differs, the line becomes a text of its own,
+    // beginning with the part that matched.
+    void Compare(std::size_t number)
+    {
+        std::u16string& field = *fields_[number - 1];
+        const std::u16string& held = *held_[number - 1];
+        if (matched_ + field.size() <= held.size() && held.compare(matched_, field.size(), field) == 0) {
+            matched_ += field.size();
+            field.clear();
+            return;
+        }
+        matching_ = false;
+        field.insert(0, held, 0, matched_);
+    }
+
+    Fields fields_;
+    Held held_;
     std::uintmax_t fileSize_;
     std::uintmax_t read_ = 0;
     const char* chunk_ = nullptr;
     std::optional<AnsiCodePage::Appender> appender_;
+    bool matching_ = false;
+    std::size_t matched_ = 0;
+    std::array<bool, LineSplitter::kKeptLines> same_{};
 };
+
+// Writes the lines, each followed by CR LF, converting a long line a piece
+// at a time: its bytes are never held whole beside its text.
+SettingsResult WriteLines(DataFile& file, const std::array<std::u16string_view, 8>& lines)
+{
+    constexpr std::size_t kPiece = kReadChunk;
+    std::string out;
+    out.reserve(kPiece + 8);
+    auto flush = [&]() {
+        SettingsResult r = file.Write(out).At(SaveStep::Write);
+        out.clear();
+        return r;
+    };
+    for (std::u16string_view line : lines) {
+        while (!line.empty()) {
+            std::size_t take = std::min(line.size(), kPiece);
+            // A surrogate pair is one character: never cut between its halves.
+            if (take < line.size() && AnsiCodePage::IsHighSurrogate(line[take - 1]))
+                --take;
+            out += AnsiCodePage::FromUnicode(line.substr(0, take));
+            line.remove_prefix(take);
+            if (out.size() >= kPiece) {
+                if (SettingsResult r = flush(); !r)
+                    return r;
+            }
+        }
+        out += "\r\n";
+    }
+    return flush();
+}
 
 } // namespace
 
@@ -170,11 +239,6 @@ void SettingsRecord::SetDefaults()
     CnfWin = u"0";
     HS1 = u"00:00";
     HS2 = u"00:00";
-}
-
-void SettingsRecord::PauseBeforeRetry(int)
-{
-    std::this_thread::sleep_for(kWritePause);
 }
 
 SettingsResult SettingsRecord::SyncFolder(const fs::path& folder)
@@ -224,23 +288,20 @@ SettingsResult SettingsRecord::Grava(bool automaticPresentation, const std::arra
 {
     if (const auto unread = UnreadFilePresent())
         return Concerning(SettingsResult::Failed(SettingsFailure::NotReadYet, *unread));
-    // Line 2 is copied and may be huge: no room for it is a save that did
-    // not happen, like any other failure.
-    std::array<std::u16string, 8> lines;
+    // Line 2 may be huge: it is written from the field itself, never copied.
+    std::array<std::u16string, 6> times;
+    Lines lines;
     try {
-        lines[0] = automaticPresentation ? u"1" : u"0";
-        lines[1] = CnfWin;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            lines[i + 2] = slots[i].hour + u':' + slots[i].minute;
+            times[i] = slots[i].hour + u':' + slots[i].minute;
     } catch (const std::exception&) {
         return Concerning(SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName));
     }
-    SettingsResult result = GravaArqDados(lines);
-    // The file now on disk is the one just written: saving again replaces
-    // nothing that was never read.
-    if (result)
-        loaded_ = true;
-    return result;
+    lines[0] = automaticPresentation ? u"1" : u"0";
+    lines[1] = CnfWin;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        lines[i + 2] = times[i];
+    return Save(lines);
 }
 
 SettingsResult SettingsRecord::LeArqDados()
@@ -250,9 +311,10 @@ SettingsResult SettingsRecord::LeArqDados()
     for (std::u16string& line : spare_)
         line.clear();
     std::size_t count = 0;
+    std::array<bool, LineSplitter::kKeptLines> same{};
     SettingsResult result;
     try {
-        result = ReadInto(spare_, count);
+        result = ReadInto(spare_, count, same);
     } catch (const std::exception&) {
         ArqDados.Close(); // no room even to start: a failed read like any other
         result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
@@ -265,14 +327,23 @@ SettingsResult SettingsRecord::LeArqDados()
         return result;
     }
     loaded_ = true;
-    SetDefaults();
+    // Lines read take their fields (one read as its field holds it stays);
+    // the first four get their defaults where the file ends before them.
+    const char16_t* const defaults[4] = {u"0", u"0", u"00:00", u"00:00"};
     std::u16string* const fields[LineSplitter::kKeptLines] = {&CnfApr, &CnfWin, &HS1, &HS2, &HS3, &HS4, &HS5, &HS6};
-    for (std::size_t i = 0; i < count && i < spare_.size(); ++i)
-        fields[i]->swap(spare_[i]);
+    for (std::size_t i = 0; i < spare_.size(); ++i) {
+        if (i < count) {
+            if (!same[i])
+                fields[i]->swap(spare_[i]);
+        } else if (i < std::size(defaults)) {
+            *fields[i] = defaults[i];
+        }
+    }
     return result;
 }
 
-SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter::kKeptLines>& lines, std::size_t& count)
+SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter::kKeptLines>& lines, std::size_t& count,
+                                        std::array<bool, LineSplitter::kKeptLines>& same)
 {
     count = 0;
     ArqDados.Close();
@@ -291,7 +362,8 @@ SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter:
 
     std::u16string* const fields[LineSplitter::kKeptLines] = {&lines[0], &lines[1], &lines[2], &lines[3],
                                                               &lines[4], &lines[5], &lines[6], &lines[7]};
-    FieldFiller filler(fields, ArqDados.Size());
+    const std::u16string* const held[LineSplitter::kKeptLines] = {&CnfApr, &CnfWin, &HS1, &HS2, &HS3, &HS4, &HS5, &HS6};
+    FieldFiller filler(fields, held, ArqDados.Size());
     LineSplitter splitter(filler);
 
     // Read to the very end even past the eighth line: a file that cannot be
@@ -320,37 +392,69 @@ SettingsResult SettingsRecord::ReadInto(std::array<std::u16string, LineSplitter:
     }
     ArqDados.Close();
     count = splitter.LineCount();
+    for (std::size_t i = 0; i < same.size(); ++i)
+        same[i] = filler.Same(i);
     return result;
 }
 
 SettingsResult SettingsRecord::GravaArqDados(const std::array<std::u16string, 8>& lines)
 {
+    Lines views;
+    std::copy(lines.begin(), lines.end(), views.begin());
+    return Save(views);
+}
+
+SettingsResult SettingsRecord::Save(const Lines& lines)
+{
+    // A new save takes the place of one still waiting: its lines are newer.
+    pending_.reset();
     // A line break or an end-of-file mark inside a line would split it, and
     // every line after it would reach the reminder one place down.
     for (const auto& line : lines) {
-        if (line.find_first_of(u"\r\n\x1A") != std::u16string::npos)
+        if (line.find_first_of(u"\r\n\x1A") != std::u16string_view::npos)
             return Concerning(SettingsResult::Failed(SettingsFailure::LineBreakInLine, dataDir_ / kWriteName));
     }
     // Whatever goes wrong, running out of memory for a huge line included,
     // is a save that did not happen: the old file stays as it was.
     SettingsResult result;
     try {
-        std::string bytes;
-        for (const auto& line : lines) {
-            bytes += AnsiCodePage::FromUnicode(line);
-            bytes += "\r\n";
+        result = TryWrite([&lines](DataFile& file) { return WriteLines(file, lines); });
+        if (result.MayPass()) {
+            // Kept as the bytes to write: the fields may change meanwhile.
+            std::string bytes;
+            for (const auto& line : lines) {
+                bytes += AnsiCodePage::FromUnicode(line);
+                bytes += "\r\n";
+            }
+            pending_ = PendingSave{std::move(bytes), 1};
         }
-        for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
-            result = TryWrite(bytes);
-            if (result)
-                return result;
-            if (attempt < kWriteAttempts)
-                PauseBeforeRetry(attempt + 1);
-        }
+    } catch (const std::exception&) {
+        ArqDados.Close();
+        pending_.reset();
+        result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
+    }
+    if (result)
+        loaded_ = true;
+    return Concerning(result);
+}
+
+SettingsResult SettingsRecord::RetrySave()
+{
+    if (!pending_)
+        return Concerning(SettingsResult::Failed(SettingsFailure::NoFile, dataDir_ / kWriteName));
+    SettingsResult result;
+    try {
+        const std::string& bytes = pending_->bytes;
+        result = TryWrite([&bytes](DataFile& file) { return file.Write(bytes).At(SaveStep::Write); });
     } catch (const std::exception&) {
         ArqDados.Close();
         result = SettingsResult::Failed(SettingsFailure::NoMemory, dataDir_ / kWriteName);
     }
+    ++pending_->attempts;
+    if (!result.MayPass() || pending_->attempts >= kWriteAttempts)
+        pending_.reset();
+    if (result)
+        loaded_ = true;
     return Concerning(result);
 }
 
@@ -364,7 +468,7 @@ SettingsResult SettingsRecord::Concerning(SettingsResult result) const
     return result;
 }
 
-SettingsResult SettingsRecord::TryWrite(const std::string& bytes)
+SettingsResult SettingsRecord::TryWrite(const std::function<SettingsResult(DataFile&)>& writeContent)
 {
     ArqDados.Close();
     std::error_code ec;
@@ -387,23 +491,23 @@ SettingsResult SettingsRecord::TryWrite(const std::string& bytes)
     std::vector<fs::path> replaced;
     try {
         replaced = NameVariants(dataDir_);
-        result = ArqDados.Write(bytes).At(SaveStep::Write);
+        result = writeContent(ArqDados);
         if (result)
             result = ArqDados.Flush().At(SaveStep::FlushFile);
-        const DataFile::MoveSteps steps = {[this](const fs::path& folder) { return SyncFolder(folder); },
-                                           [this](DataFile::MovePoint point) { MovePointPassed(point); }};
-        if (result)
-            result = ArqDados.MoveOver(target, replaced, steps);
     } catch (...) {
-        ArqDados.Close();
-        fs::remove(temp, ec);
+        ArqDados.Discard();
         throw;
     }
-    ArqDados.Close();
     if (!result) {
-        fs::remove(temp, ec);
+        ArqDados.Discard();
         return result;
     }
+    // The move leaves nothing of this attempt behind when it fails.
+    const DataFile::MoveSteps steps = {[this](const fs::path& folder) { return SyncFolder(folder); },
+                                       [this](DataFile::MovePoint point) { MovePointPassed(point); }};
+    result = ArqDados.MoveOver(target, replaced, steps);
+    if (!result)
+        return result;
     // Other spellings of the name would leave two settings files behind.
     // Where case does not matter they are the new file itself and stay.
     for (const auto& other : replaced) {

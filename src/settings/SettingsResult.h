@@ -73,6 +73,11 @@ struct SettingsResult
     // A failure the system reported with this error number (errno on POSIX,
     // GetLastError on Windows), sorted into its kind.
     static SettingsResult FromSystem(int error, const std::filesystem::path& where);
+
+    // A failure that ends once another program lets go of the file (it is
+    // writing it, or on Windows has it open): the same save may work a
+    // moment later. Every other failure lasts until someone mends its cause.
+    bool MayPass() const { return failure == SettingsFailure::InUse; }
 };
 
 // What an administrator reads: the operation, the file, the system's reason

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <array>
 #include <functional>
-#include <utility>
+#include <string>
 
 #include "SettingsRecord.h"
 
-// A settings record whose save attempts follow each other at once, or after
-// `between` has run: tests decide what happens between two attempts instead
-// of racing the pause.
+// A settings record whose save goes through its retries at once, or after
+// `between` has run: tests decide what happens between two attempts
+// instead of running the window's timer.
 class QuickRecord : public SettingsRecord
 {
 public:
@@ -15,10 +16,15 @@ public:
 
     std::function<void(int nextAttempt)> between;
 
-protected:
-    void PauseBeforeRetry(int nextAttempt) override
+    // The first attempt, then every retry its failures allow.
+    SettingsResult SaveRetrying(const std::array<std::u16string, 8>& lines)
     {
-        if (between)
-            between(nextAttempt);
+        SettingsResult result = GravaArqDados(lines);
+        for (int next = 2; !result && SavePending(); ++next) {
+            if (between)
+                between(next);
+            result = RetrySave();
+        }
+        return result;
     }
 };

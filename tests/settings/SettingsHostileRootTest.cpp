@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include "DataFile.h"
+#include "OtherProgram.h"
 #include "QuickRecord.h"
 #include "SettingsRecord.h"
 #include "TempDataDir.h"
@@ -313,9 +315,12 @@ TEST(SettingsSave, NewFileIsAlwaysReadableByAllAndWritableByTheGroup)
     }
 }
 
-// A save that runs out of memory (a huge line 2) fails like any other failed
-// save: false, and the old file as it was.
-TEST(SettingsSave, RunningOutOfMemoryIsAFailedSaveNotACrash)
+// A huge line 2 is written a piece at a time, never held whole as bytes:
+// under a limit far below its size the save works. One that must keep its
+// bytes for a retry (the file is being written by another program) and has
+// no room for them fails like any other failed save: false, and the old
+// file as it was.
+TEST(SettingsSave, AHugeLineTakesNoCopyAndRunningOutOfMemoryIsAFailedSave)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
@@ -324,36 +329,55 @@ TEST(SettingsSave, RunningOutOfMemoryIsAFailedSaveNotACrash)
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
 #endif
 #endif
-    TempDataDir dir;
-    dir.Write("Dados.txt", kOld);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Lines lines = kNew;
-        lines[1].assign(std::size_t{128} << 20, u'x'); // 256 MiB as UTF-16, 128 MiB as bytes
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        long pages = 0;
-        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(f);
+    constexpr std::size_t kLine = std::size_t{128} << 20; // 256 MiB as UTF-16, 128 MiB as bytes
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the file held by a writer" : "nobody holding the file");
+        TempDataDir dir;
+        dir.Write("Dados.txt", kOld);
+        std::unique_ptr<OtherProgram> writer;
+        if (held) {
+            writer = std::make_unique<OtherProgram>(dir.Dados() / "Dados.txt", OtherProgram::Writer());
+            ASSERT_TRUE(writer->Holding());
         }
-        limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
-        ::setrlimit(RLIMIT_AS, &limit);
-        try {
-            QuickRecord record(dir.Root());
-            _exit(record.GravaArqDados(lines) ? 1 : 0);
-        } catch (...) {
-            _exit(2);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Lines lines = kNew;
+            lines[1].assign(kLine, u'x');
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            limit.rlim_cur =
+                static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+            ::setrlimit(RLIMIT_AS, &limit);
+            try {
+                QuickRecord record(dir.Root());
+                const SettingsResult saved = record.GravaArqDados(lines);
+                if (saved)
+                    _exit(1);
+                _exit(saved.failure == SettingsFailure::NoMemory ? 0 : 3);
+            } catch (...) {
+                _exit(2);
+            }
         }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the save died of signal " << WTERMSIG(status);
+        writer.reset();
+        if (held) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: it threw, 3: another failure";
+            EXPECT_EQ(dir.Read("Dados.txt"), kOld);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << "0: out of memory, 2: it threw, 3: another failure";
+            EXPECT_EQ(std::filesystem::file_size(dir.Dados() / "Dados.txt"), kLine + 47);
+        }
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"Dados.txt"});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the save died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: it threw";
-    EXPECT_EQ(dir.Read("Dados.txt"), kOld);
-    EXPECT_EQ(dir.Names(), std::set<std::string>{"Dados.txt"});
 }
 
 } // namespace

@@ -455,8 +455,10 @@ TEST_P(SplitterTable, SameLinesWhateverTheChunks)
 INSTANTIATE_TEST_SUITE_P(Files, SplitterTable, ::testing::ValuesIn(SplitCases()),
                          [](const auto& p) { return p.param.name; });
 
-// A long line 2 leaves room behind in its field; the next reads must give
-// exactly their own lines, whether the file stayed long or shrank.
+// A long line 2 leaves room behind in its field, and a line read again as
+// its field holds it is only compared; the next reads must give exactly
+// their own lines, whether the file stayed the same, shrank, grew or
+// changed at its very end.
 TEST(SettingsRead, ReadingAgainAfterALongLineGivesTheNewLines)
 {
     const std::string longA(300'000, 'a');
@@ -470,6 +472,15 @@ TEST(SettingsRead, ReadingAgainAfterALongLineGivesTheNewLines)
         {"1\r\n" + longB + "\r\n07:30\r\n" + Lines(20'000, "\n"), U16(longB)},
         {"1\r\nshort\r\n07:30\r\n", u"short"},
         {"1\r\n" + longA + "\r\n07:30\r\n", U16(longA)},
+        // The same line read again, then lines that part from it late: at
+        // its last character, cut short, running on past it.
+        {"1\r\n" + longA + "\r\n07:30\r\n", U16(longA)},
+        {"1\r\n" + longA.substr(1) + "z\r\n07:30\r\n", U16(longA.substr(1) + "z")},
+        {"1\r\n" + longA.substr(2) + "\r\n07:30\r\n", U16(longA.substr(2))},
+        {"1\r\n" + longA + "\r\n07:30\r\n", U16(longA)},
+        {"1\r\n" + longA + "aa\r\n07:30\r\n", U16(longA + "aa")},
+        {"1\r\n\r\n07:30\r\n", u""},
+        {"1\r\n\r\n07:30\r\n", u""},
     };
     TempDataDir dir;
     SettingsRecord record(dir.Root());

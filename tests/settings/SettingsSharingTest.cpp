@@ -42,6 +42,13 @@ TEST_P(HeldFile, SaveWorksUnlessTheHolderShutsItOut)
     EXPECT_EQ(record.CnfWin, GetParam().readWorks ? u"old" : u"0");
     EXPECT_EQ(record.GravaArqDados(kNew).failure, expected(GetParam().saveWorks));
     EXPECT_EQ(dir.Names(), std::set<std::string>{"Dados.txt"});
+    // A holder may let go: the save waits to be tried again, a few times.
+    EXPECT_EQ(record.SavePending(), !GetParam().saveWorks);
+    int attempts = 1;
+    for (; record.SavePending(); ++attempts)
+        EXPECT_EQ(record.RetrySave().failure, SettingsFailure::InUse);
+    EXPECT_EQ(attempts, GetParam().saveWorks ? 1 : SettingsRecord::kWriteAttempts);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"Dados.txt"});
     other.Release();
     EXPECT_EQ(dir.Read("Dados.txt"), GetParam().saveWorks ? kNewBytes : kOld);
 
@@ -73,7 +80,8 @@ TEST(SettingsSharing, SaveRetriesUntilTheReminderLetsGo)
         if (nextAttempt == 3)
             reminder.Release();
     };
-    EXPECT_TRUE(record.GravaArqDados(kNew));
+    EXPECT_TRUE(record.SaveRetrying(kNew));
+    EXPECT_FALSE(record.SavePending());
     if (OtherProgram::Reminder().saveWorks)
         EXPECT_TRUE(pauses.empty()) << "the reader held up the save";
     else
@@ -98,6 +106,7 @@ TEST(SettingsSharing, ReadOnlyFileIsReadButNotReplaced)
         EXPECT_EQ(record.CnfWin, u"old");
         const SettingsResult saved = record.GravaArqDados(kNew);
         EXPECT_EQ(saved.failure, SettingsFailure::ReadOnlyFile);
+        EXPECT_FALSE(record.SavePending()) << "a read-only file does not pass: no retry";
         EXPECT_EQ(saved.where, file);
         EXPECT_EQ(dir.Read(name), kOld);
         EXPECT_EQ(dir.Names(), std::set<std::string>{name});

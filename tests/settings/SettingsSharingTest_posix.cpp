@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataFile.h"
 #include "OtherProgram.h"
 #include "QuickRecord.h"
 #include "SettingsRecord.h"
@@ -110,7 +111,9 @@ TEST(SettingsSharing, FailedFolderSyncIsAFailedSaveThatKeepsTheOldFile)
                   "cannot save " + (dir.Dados() / "Dados.txt").string() + ": flushing the folder "
                       + dir.Dados().string()
                       + " to disk failed: " + std::error_code(EIO, std::system_category()).message());
-        EXPECT_EQ(record.seenAtSync.size(), static_cast<std::size_t>(SettingsRecord::kWriteAttempts));
+        // A failing disk does not pass in a moment: one attempt, no retry.
+        EXPECT_EQ(record.seenAtSync.size(), 1u);
+        EXPECT_FALSE(record.SavePending());
         EXPECT_EQ(dir.Names(), oldFile ? std::set<std::string>{"Dados.txt"} : std::set<std::string>{});
         if (oldFile) {
             EXPECT_EQ(dir.Read("Dados.txt"), kOld);
@@ -235,5 +238,79 @@ TEST(SettingsMemory, ALineTooLongToHoldIsAFailedReadNotACrash)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read succeeded, 2: it threw";
+#endif
+}
+
+namespace {
+
+// A line of /proc/self/status in KiB (VmRSS, VmHWM), or -1.
+long StatusKiB(const std::string& key)
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    }
+    return -1;
+}
+
+} // namespace
+
+// The largest file there is (a line 2 just short of 16 MiB) is read, saved
+// and read again with no more memory than its text takes as UTF-16 (twice
+// its size), and written back byte for byte. The peak is measured from a fresh
+// start (clear_refs) in a process of its own.
+TEST(SettingsMemory, AHugeLineTwoIsReadAndSavedInTwiceTheFilesSize)
+{
+#ifdef QUORVELO_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory aside";
+#else
+    TempDataDir dir;
+    const std::string file =
+        "1\r\n" + std::string(16'777'147, 'x') + "\r\n07:30\r\n12:00\r\n15:45\r\n00:00\r\n00:00\r\n00:00\r\n";
+    ASSERT_LE(file.size(), DataFile::kMaxReadBytes);
+    dir.Write("Dados.txt", file);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        SettingsRecord record(dir.Root());
+        const long before = StatusKiB("VmRSS");
+        if (std::ofstream clear("/proc/self/clear_refs"); !(clear << "5" << std::flush))
+            _exit(77);
+        std::array<SettingsRecord::SlotTime, 6> slots;
+        for (int slot = 1; slot <= 6; ++slot)
+            slots[static_cast<std::size_t>(slot - 1)] = SettingsRecord::SlotTime{u"00", u"00"};
+        if (!record.LeArqDados())
+            _exit(1);
+        for (int slot = 1; slot <= 6; ++slot)
+            slots[static_cast<std::size_t>(slot - 1)] = record.Slot(slot);
+        if (!record.Grava(record.AutomaticPresentation(), slots))
+            _exit(2);
+        // The window reads the file again once the confirmation goes.
+        if (!record.LeArqDados() || record.CnfWin.size() != 16'777'147)
+            _exit(4);
+        const std::string grown = std::to_string(StatusKiB("VmHWM") - before);
+        _exit(::write(report[1], grown.data(), grown.size()) == static_cast<ssize_t>(grown.size()) ? 0 : 3);
+    }
+    ::close(report[1]);
+    char buffer[64] = {};
+    const ssize_t n = ::read(report[0], buffer, sizeof buffer - 1);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "SKIPPED: /proc/self/clear_refs cannot reset the peak here";
+    ASSERT_EQ(WEXITSTATUS(status), 0)
+        << "1: the read failed, 2: the save failed, 3: no report, 4: the second read failed";
+    ASSERT_GT(n, 0);
+    const long grownKiB = std::stol(std::string(buffer, static_cast<std::size_t>(n)));
+    const long boundKiB = static_cast<long>(2 * file.size() / 1024) + 2048; // and 2 MiB for the rest
+    EXPECT_LE(grownKiB, boundKiB) << "peak memory grew by " << grownKiB / 1024 << " MiB";
+    EXPECT_EQ(dir.Read("Dados.txt"), file);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"Dados.txt"});
 #endif
 }

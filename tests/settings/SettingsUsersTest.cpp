@@ -430,8 +430,12 @@ TEST_F(SharedDataFolder, ARacingMemberNeverGetsHisContentConfirmed)
 {
     const fs::path root = dir_.Root();
     const fs::path dados = dir_.Dados();
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
     Background racer;
     StartAs(racer, memberB_, [&](int ready, int stop) {
+        ::close(told[0]);
+        std::set<std::string> changed; // the temporary files he managed to touch
         const int in = ::inotify_init1(IN_CLOEXEC);
         if (in < 0 || ::inotify_add_watch(in, dados.c_str(), IN_CREATE) < 0)
             return 1;
@@ -457,21 +461,27 @@ TEST_F(SharedDataFolder, ARacingMemberNeverGetsHisContentConfirmed)
                     const int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
                     (void)!::write(fd, evil.data(), evil.size());
                     ::close(fd);
-                    ::rename(mine.c_str(), temp.c_str());
+                    if (::rename(mine.c_str(), temp.c_str()) == 0)
+                        changed.insert(name);
                     break;
                 }
                 case 1: { // write into it
                     const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC);
-                    (void)!::write(fd, evil.data(), evil.size());
-                    ::close(fd);
+                    if (fd >= 0) {
+                        changed.insert(name);
+                        (void)!::write(fd, evil.data(), evil.size());
+                        ::close(fd);
+                    }
                     break;
                 }
                 default: { // put a link of his own file under its name
                     const int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
                     (void)!::write(fd, evil.data(), evil.size());
                     ::close(fd);
-                    ::unlink(temp.c_str());
-                    (void)!::link(mine.c_str(), temp.c_str());
+                    if (::unlink(temp.c_str()) == 0)
+                        changed.insert(name);
+                    if (::link(mine.c_str(), temp.c_str()) == 0)
+                        changed.insert(name);
                     ::unlink(mine.c_str());
                     break;
                 }
@@ -479,27 +489,55 @@ TEST_F(SharedDataFolder, ARacingMemberNeverGetsHisContentConfirmed)
                 ::unlink(mine.c_str());
             }
         }
+        const std::string count = std::to_string(changed.size());
+        (void)!::write(told[1], count.data(), count.size());
+        ::close(told[1]);
         return attacks > 0 ? 0 : 2;
     });
+    ::close(told[1]);
 
     constexpr int kSaves = 300;
-    const int falseConfirmations = RunAs(memberA_, [&] {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const int status = RunAs(memberA_, [&] {
+        ::close(report[0]);
         int wrong = 0;
+        int confirmed = 0;
         for (int i = 0; i < kSaves; ++i) {
             Lines lines = kByA;
             lines[2] = std::u16string(u"0") + static_cast<char16_t>(u'0' + i % 10) + u":00";
             QuickRecord record(root);
             if (!record.GravaArqDados(lines))
                 continue;
+            ++confirmed;
             struct stat st = {};
             const std::string now = ReadAll(dados / "Dados.txt");
             if (now != BytesOf(lines) || ::lstat((dados / "Dados.txt").c_str(), &st) != 0 || st.st_uid != ::getuid())
                 ++wrong;
         }
-        return wrong > 200 ? 200 : wrong;
+        const std::string text = std::to_string(confirmed) + " " + std::to_string(wrong);
+        return ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
     });
+    ::close(report[1]);
+    auto readAll = [](int fd) {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    };
+    int confirmed = -1, wrong = -1, changed = -1;
+    std::istringstream(readAll(report[0])) >> confirmed >> wrong;
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(racer.Finish(), 0) << "the racer never attacked";
-    EXPECT_EQ(falseConfirmations, 0) << "saves confirmed with content the tool did not write";
+    std::istringstream(readAll(told[0])) >> changed;
+    EXPECT_EQ(wrong, 0) << "saves confirmed with content the tool did not write";
+    // Every save whose temporary file he could not touch (he may not write
+    // into it: it is private until in place) went through.
+    ASSERT_GE(changed, 0) << "the racer did not say what he touched";
+    EXPECT_GE(confirmed, kSaves - changed) << "saves nobody touched failed";
+    EXPECT_GT(confirmed, 0);
 }
 
 // A second member renames a file of his own over the name at each point a
@@ -573,8 +611,9 @@ TEST_F(SharedDataFolder, ARenameOverTheNameAtAnyPointOfTheSaveIsNeverConfirmed)
     const int status = RunAs(memberA_, [&] {
         ::close(report[0]);
         // Per point: renames made, saves confirmed, confirmations of a file
-        // not ours, refusals as changed meanwhile whose line says so.
-        int counts[4][4] = {};
+        // not ours, refusals as changed meanwhile whose line says so, saves
+        // after which the rival's file held the name alone.
+        int counts[4][5] = {};
         for (int i = 0; i < kSaves; ++i) {
             const int p = i % 4;
             Raced record(root, go[1], done[0]);
@@ -594,11 +633,13 @@ TEST_F(SharedDataFolder, ARenameOverTheNameAtAnyPointOfTheSaveIsNeverConfirmed)
                               != std::string::npos) {
                 ++counts[p][3];
             }
+            counts[p][4] +=
+                ReadAll(dados / "Dados.txt") == "EVIL\r\n" && dir_.Names() == std::set<std::string>{"Dados.txt"};
         }
         std::string text;
         for (const auto& c : counts)
             text += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + " "
-                    + std::to_string(c[3]) + "\n";
+                    + std::to_string(c[3]) + " " + std::to_string(c[4]) + "\n";
         return ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
     });
     ::close(report[1]);
@@ -617,16 +658,15 @@ TEST_F(SharedDataFolder, ARenameOverTheNameAtAnyPointOfTheSaveIsNeverConfirmed)
     std::istringstream in(text);
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        int renames = -1, confirmed = -1, wrong = -1, refused = -1;
-        in >> renames >> confirmed >> wrong >> refused;
+        int renames = -1, confirmed = -1, wrong = -1, refused = -1, kept = -1;
+        in >> renames >> confirmed >> wrong >> refused >> kept;
         EXPECT_EQ(renames, kSaves / 4) << "the rival did not rename at every save";
         EXPECT_EQ(wrong, 0) << "saves confirmed with the rival's content";
         EXPECT_EQ(confirmed, 0);
         EXPECT_EQ(refused, kSaves / 4) << "not every save was refused as changed by someone else meanwhile";
+        // His save came later and stands; nothing of the lost one is left.
+        EXPECT_EQ(kept, kSaves / 4) << "the rival's file lost the name, or a temporary file was left behind";
     }
-    // The rival's file is what the name holds; nothing of the saves is left.
-    EXPECT_EQ(dir_.Read("Dados.txt"), "EVIL\r\n");
-    EXPECT_EQ(dir_.Names(), std::set<std::string>{"Dados.txt"});
 }
 
 // The same rival as a real racing process: he watches the folder and, when
@@ -732,7 +772,6 @@ TEST_F(SharedDataFolder, ARacingRenameAfterTheExchangeIsNeverConfirmed)
         }
 
     protected:
-        void PauseBeforeRetry(int) override { Arm(); }
         void MovePointPassed(DataFile::MovePoint point) override
         {
             if (point == DataFile::MovePoint::OldRemoved)
@@ -785,10 +824,15 @@ TEST_F(SharedDataFolder, ARacingRenameAfterTheExchangeIsNeverConfirmed)
     EXPECT_EQ(racer.Finish(), 0) << "the racer never renamed";
     int renames = -1, confirmed = -1, wrong = -1, refused = -1;
     std::istringstream(text) >> renames >> confirmed >> wrong >> refused;
-    EXPECT_EQ(renames, kSaves * SettingsRecord::kWriteAttempts) << "the racer missed attempts";
+    // A lost race is no failure that passes: one attempt each, no retry
+    // over the racer's later save.
+    EXPECT_EQ(renames, kSaves) << "the racer missed saves";
     EXPECT_EQ(wrong, 0) << "saves confirmed with the racer's content";
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(refused, kSaves);
+    // His save stands, and nothing of the lost ones is left behind.
+    EXPECT_EQ(dir_.Read("Dados.txt"), "EVIL\r\n");
+    EXPECT_EQ(dir_.Names(), std::set<std::string>{"Dados.txt"});
 }
 
 // Sets fs.protected_hardlinks for the life of the object and puts the old

@@ -140,6 +140,7 @@ TEST(SettingsWrite, MissingDataDirectoryFailsAndIsNotCreated)
     EXPECT_EQ(saved.failure, SettingsFailure::NoFolder);
     EXPECT_EQ(saved.where, dir.Dados());
     EXPECT_EQ(saved.file, dir.Dados() / "Dados.txt");
+    EXPECT_FALSE(record.SavePending()) << "a missing folder does not come back by itself: no retry";
     EXPECT_FALSE(std::filesystem::exists(dir.Dados()));
 }
 

@@ -5,6 +5,7 @@
 #include "ImageBox.h"
 #include "MadeJpegs.h"
 #include "Memo.h"
+#include "OtherProgram.h"
 #include "SpecialFiles.h"
 #include "SpeedButton.h"
 
@@ -13,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -252,6 +256,120 @@ TEST_F(ActivationTest, AFailedSaveSaysSoAndLeavesTheFileAlone)
     EXPECT_TRUE(log.lines[0].startsWith("cannot save " + QDir::toNativeSeparators(root_.SettingsFile()) + ": "))
         << log.lines[0].toStdString();
     EXPECT_TRUE(log.lines[0].contains("is read-only")) << log.lines[0].toStdString();
+}
+
+// A save that can never succeed ends at once: the message comes with the
+// click itself, no attempt waits for another, and the log says why.
+TEST_F(ActivationTest, ASaveThatCannotSucceedEndsAtOnceWithItsCause)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const TempDataRoot&)> spoil;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"data folder missing", [](const TempDataRoot& root) { QDir(root.Path() + "/Dados").removeRecursively(); },
+         "is missing or not a folder"},
+        {"read-only file",
+         [](const TempDataRoot& root) {
+             QFile::setPermissions(root.SettingsFile(),
+                                   QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         },
+         "is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.WriteSettings(kSaved);
+        ASSERT_TRUE(Open());
+        c.spoil(root_);
+        CategoryLog log("quorvelo.settings");
+        window_->H1->setText("11");
+        window_->BitBtn1->click();
+        EXPECT_FALSE(window_->TempGrava->Enabled()) << "a save that cannot succeed waits to be tried again";
+        EXPECT_EQ(LastMessage(), QString::fromUtf8("REGISTRO NÃO GRAVADO!!"));
+        ASSERT_EQ(log.lines.size(), 1) << log.lines.join('\n').toStdString();
+        EXPECT_TRUE(log.lines[0].contains(c.cause)) << log.lines[0].toStdString();
+        EXPECT_EQ(QDir(root_.Path() + "/Dados").entryList(QDir::Files | QDir::Hidden).join(','),
+                  QDir(root_.Path() + "/Dados").exists() ? "Dados.txt" : "");
+        QFile::setPermissions(root_.SettingsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (TAdmForMn* popup : Popups())
+            Dismiss(popup);
+        window_->close();
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));
+        QDir().mkpath(root_.Path() + "/Dados");
+    }
+}
+
+// Another program writing the file holds a save up for a moment: the click
+// returns at once and the window stays free; the save is tried again on its
+// timer with the lines of the click, and speaks once an attempt decides it.
+TEST_F(ActivationTest, ASaveHeldUpByAnotherProgramIsTriedAgainOnATimer)
+{
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the holder lets go" : "the holder keeps the file");
+        root_.WriteSettings(kSaved);
+        ASSERT_TRUE(Open());
+        auto holder = std::make_unique<OtherProgram>(root_.SettingsFile().toStdString(), OtherProgram::Writer());
+        ASSERT_TRUE(holder->Holding());
+        CategoryLog log("quorvelo.settings");
+        window_->H1->setText("11");
+        window_->BitBtn1->click();
+        EXPECT_TRUE(Popups().isEmpty()) << "spoke before any attempt decided the save";
+        ASSERT_TRUE(window_->TempGrava->Enabled());
+        window_->H1->setText("22"); // after the click: not part of this save
+        for (int attempt = 2; attempt < SettingsRecord::kWriteAttempts; ++attempt) {
+            window_->TempGrava->Tick();
+            ASSERT_TRUE(window_->TempGrava->Enabled()) << "attempt " << attempt;
+            EXPECT_TRUE(Popups().isEmpty());
+        }
+        if (letsGo)
+            holder.reset();
+        window_->TempGrava->Tick();
+        EXPECT_FALSE(window_->TempGrava->Enabled());
+        if (letsGo) {
+            EXPECT_EQ(LastMessage(), QString::fromUtf8("REGISTRO GRAVADO!!"));
+            EXPECT_TRUE(root_.ReadSettings().startsWith("1\r\n0\r\n11:30\r\n"));
+            EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(LastMessage(), QString::fromUtf8("REGISTRO NÃO GRAVADO!!"));
+            EXPECT_EQ(root_.ReadSettings(), kSaved);
+            ASSERT_EQ(log.lines.size(), 1) << log.lines.join('\n').toStdString();
+            EXPECT_TRUE(log.lines[0].contains("another program is writing the file")) << log.lines[0].toStdString();
+        }
+        EXPECT_EQ(Popups().size(), 1) << "one message for the save";
+        EXPECT_EQ(QDir(root_.Path() + "/Dados").entryList(QDir::Files | QDir::Hidden).join(','), "Dados.txt");
+        holder.reset();
+        for (TAdmForMn* popup : Popups())
+            Dismiss(popup);
+        window_->close();
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));
+    }
+}
+
+// A save still waiting when the window closes gets its last attempt then,
+// and a second click meanwhile replaces it: nothing is lost, nothing is
+// written twice, and no message is left for a window that is gone.
+TEST_F(ActivationTest, ASaveWaitingForItsNextAttemptIsReplacedByANewClickAndEndedByTheClose)
+{
+    root_.WriteSettings(kSaved);
+    ASSERT_TRUE(Open());
+    auto holder = std::make_unique<OtherProgram>(root_.SettingsFile().toStdString(), OtherProgram::Writer());
+    ASSERT_TRUE(holder->Holding());
+    window_->H1->setText("11");
+    window_->BitBtn1->click();
+    ASSERT_TRUE(window_->TempGrava->Enabled());
+    window_->H1->setText("13");
+    window_->BitBtn1->click(); // the newer lines take the waiting save's place
+    ASSERT_TRUE(window_->TempGrava->Enabled());
+    EXPECT_TRUE(Popups().isEmpty());
+    holder.reset();
+    window_->IniciaFechamento(); // as FECHA: the fade, then the close
+    for (int i = 0; i < 100 && window_ && window_->isVisible(); ++i)
+        window_->TempFecha->Tick();
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));
+    EXPECT_TRUE(root_.ReadSettings().startsWith("1\r\n0\r\n13:30\r\n")) << root_.ReadSettings().toStdString();
+    EXPECT_EQ(QDir(root_.Path() + "/Dados").entryList(QDir::Files | QDir::Hidden).join(','), "Dados.txt");
 }
 
 // A read that fails on every activation is logged once, not at each return

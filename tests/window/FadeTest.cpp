@@ -2,6 +2,9 @@
 
 #include <QSignalSpy>
 
+#include <csignal>
+
+#include "EndOnSignal.h"
 #include "StoppedClock.h"
 #include "UiTimer.h"
 
@@ -116,3 +119,26 @@ TEST_F(FadeTest, StartingToCloseAgainDoesNotRestartTheFade)
     EXPECT_EQ(window_->Opacity.Value(), 195);
     EXPECT_EQ(CloseTicks(), 31);
 }
+
+#ifndef Q_OS_WIN
+// SIGTERM, SIGINT and SIGHUP reach the event loop as a request to end,
+// which the program answers as FECHA: the fade-out starts. The handler
+// itself does nothing else, so the request comes between two events.
+TEST_F(FadeTest, ASignalToEndStartsTheFadeOutAsFecha)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(EndOnSignal::Name(signalNumber).toStdString());
+        Fresh();
+        EndOnSignal end;
+        QObject::connect(&end, &EndOnSignal::requested, window_, &TAdmFor00::IniciaFechamento);
+        QSignalSpy requests(&end, &EndOnSignal::requested);
+        ASSERT_EQ(std::raise(signalNumber), 0);
+        EXPECT_FALSE(window_->TempFecha->Enabled()) << "acted inside the signal handler";
+        ASSERT_TRUE(WaitFor([&] { return requests.count() > 0; })) << "the request never reached the event loop";
+        EXPECT_EQ(requests.takeFirst().at(0).toInt(), signalNumber);
+        EXPECT_EQ(end.Received(), signalNumber);
+        EXPECT_TRUE(window_->TempFecha->Enabled());
+        EXPECT_GT(CloseTicks(), 0);
+    }
+}
+#endif
