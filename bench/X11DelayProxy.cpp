@@ -11,7 +11,8 @@
 // serves until killed. OUT_DIR/counts is rewritten after each batch of
 // requests ("connections N", "requests N", then one line per request kind
 // seen: "GetProperty N", ...); OUT_DIR/log has "map WINDOW", "change WINDOW
-// ATOM" and "delete WINDOW ATOM" lines (numbers in hex).
+// ATOM" and "delete WINDOW ATOM" lines (numbers in hex), each followed by
+// the wall-clock time it passed, in milliseconds.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -89,6 +90,13 @@ void WriteCounts()
     std::rename((path + ".new").c_str(), path.c_str());
 }
 
+// The wall clock in milliseconds, as `date +%s%3N` gives it.
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 // Follows the client's byte stream request by request.
 void Parse(Link& l, const char* data, std::size_t n)
 {
@@ -139,10 +147,10 @@ void Parse(Link& l, const char* data, std::size_t n)
         const auto named = kRequestNames.find(opcode);
         counts[named != kRequestNames.end() ? named->second : "opcode-" + std::to_string(opcode)]++;
         if (length16 != 0 && opcode == 8)
-            std::fprintf(logFile, "map 0x%x\n", Read32(l.head, 4, l.bigEndian));
+            std::fprintf(logFile, "map 0x%x %lld\n", Read32(l.head, 4, l.bigEndian), NowMs());
         if (length16 != 0 && (opcode == 18 || opcode == 19))
-            std::fprintf(logFile, "%s 0x%x 0x%x\n", opcode == 18 ? "change" : "delete", Read32(l.head, 4, l.bigEndian),
-                         Read32(l.head, 8, l.bigEndian));
+            std::fprintf(logFile, "%s 0x%x 0x%x %lld\n", opcode == 18 ? "change" : "delete",
+                         Read32(l.head, 4, l.bigEndian), Read32(l.head, 8, l.bigEndian), NowMs());
         l.skip = total > l.head.size() ? total - l.head.size() : 0;
         l.head.clear();
     }
