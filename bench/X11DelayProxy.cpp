@@ -126,9 +126,7 @@ void Parse(Link& l, const char* data, std::size_t n)
         std::size_t want = 4;
         if (l.head.size() >= 4) {
             const int opcode = static_cast<unsigned char>(l.head[0]);
-            if (Read16(l.head, 2, l.bigEndian) == 0)
-                want = 8;
-            else if (opcode == 8)
+            if (Read16(l.head, 2, l.bigEndian) == 0 || opcode == 8)
                 want = 8;
             else if (opcode == 18 || opcode == 19)
                 want = 12;
@@ -307,8 +305,8 @@ int main(int argc, char** argv)
         bool counted = false;
         for (std::size_t k = 0; k < links.size(); ++k) {
             Link& l = links[k];
-            const short fromClient = k * 2 + 1 < fds.size() ? fds[k * 2 + 1].revents : 0;
-            const short fromServer = k * 2 + 2 < fds.size() ? fds[k * 2 + 2].revents : 0;
+            const short fromClient = k * 2 + 1 < fds.size() ? fds[k * 2 + 1].revents : short{0};
+            const short fromServer = k * 2 + 2 < fds.size() ? fds[k * 2 + 2].revents : short{0};
             bool closed = false;
             if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
                 std::vector<int> passed;

@@ -195,36 +195,36 @@ INSTANTIATE_TEST_SUITE_P(
 class StrutTableTest : public testing::Test
 {
 protected:
-    // Lists `windows` and reads every reservation not known: `struts` holds
+    // Lists `windows` and reads every reservation not known: `struts_` holds
     // those that reserve. True when the list may have changed the struts.
     bool List(const std::vector<StrutTable::Window>& windows)
     {
-        const bool changed = table.SetWindows(windows);
-        read.clear();
-        for (StrutTable::Window w : table.Unread()) {
-            read.push_back(w);
-            const auto found = struts.find(w);
-            table.SetRead(w, found == struts.end() ? std::nullopt : std::optional<Strut>(found->second));
+        const bool changed = table_.SetWindows(windows);
+        read_.clear();
+        for (StrutTable::Window w : table_.Unread()) {
+            read_.push_back(w);
+            const auto found = struts_.find(w);
+            table_.SetRead(w, found == struts_.end() ? std::nullopt : std::optional<Strut>(found->second));
         }
         return changed;
     }
 
-    StrutTable table;
-    std::map<StrutTable::Window, Strut> struts{{1, BottomPanel({0, 738, 1366, 30})}, {2, LeftDock({0, 0, 48, 768})}};
-    std::vector<StrutTable::Window> read; // what the last List read
+    StrutTable table_;
+    std::map<StrutTable::Window, Strut> struts_{{1, BottomPanel({0, 738, 1366, 30})}, {2, LeftDock({0, 0, 48, 768})}};
+    std::vector<StrutTable::Window> read_; // what the last List read
 };
 
 TEST_F(StrutTableTest, ReadsEachWindowOnce)
 {
     EXPECT_TRUE(List({1, 2, 3}));
-    EXPECT_EQ(read, (std::vector<StrutTable::Window>{1, 2, 3}));
-    EXPECT_EQ(table.Struts().size(), 2U);
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{1, 2, 3}));
+    EXPECT_EQ(table_.Struts().size(), 2U);
     // The same windows again, or the list grown by none: nothing read.
     EXPECT_FALSE(List({3, 2, 1}));
-    EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(read_.empty());
     // A new window: only it is read.
     EXPECT_TRUE(List({1, 2, 3, 4}));
-    EXPECT_EQ(read, (std::vector<StrutTable::Window>{4}));
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{4}));
 }
 
 TEST_F(StrutTableTest, AWindowGoneChangesTheStrutsOnlyIfItReservedSpace)
@@ -232,27 +232,27 @@ TEST_F(StrutTableTest, AWindowGoneChangesTheStrutsOnlyIfItReservedSpace)
     List({1, 2, 3});
     EXPECT_FALSE(List({1, 2})) << "window 3 reserved nothing";
     EXPECT_TRUE(List({2})) << "window 1 was the bottom panel";
-    ASSERT_EQ(table.Struts().size(), 1U);
-    EXPECT_EQ(table.Struts().front(), struts[2]);
+    ASSERT_EQ(table_.Struts().size(), 1U);
+    EXPECT_EQ(table_.Struts().front(), struts_[2]);
 }
 
 TEST_F(StrutTableTest, AWindowNeverReadCountsWhenItGoes)
 {
-    table.SetWindows({1, 3});
-    EXPECT_TRUE(table.SetWindows({1})) << "window 3 was never read: it may have reserved space";
+    table_.SetWindows({1, 3});
+    EXPECT_TRUE(table_.SetWindows({1})) << "window 3 was never read: it may have reserved space";
 }
 
 TEST_F(StrutTableTest, ANewReservationIsReadAgain)
 {
     List({1, 2, 3});
-    struts[3] = TopPanel({0, 0, 1366, 24});
-    EXPECT_TRUE(table.Invalidate(3));
-    EXPECT_FALSE(table.Invalidate(9)) << "not listed";
+    struts_[3] = TopPanel({0, 0, 1366, 24});
+    EXPECT_TRUE(table_.Invalidate(3));
+    EXPECT_FALSE(table_.Invalidate(9)) << "not listed";
     EXPECT_FALSE(List({1, 2, 3}));
-    EXPECT_EQ(read, (std::vector<StrutTable::Window>{3}));
-    EXPECT_EQ(table.Struts().size(), 3U);
-    table.SetRead(9, struts[1]);
-    EXPECT_EQ(table.Struts().size(), 3U) << "a window not listed is ignored";
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{3}));
+    EXPECT_EQ(table_.Struts().size(), 3U);
+    table_.SetRead(9, struts_[1]);
+    EXPECT_EQ(table_.Struts().size(), 3U) << "a window not listed is ignored";
 }
 
 } // namespace
