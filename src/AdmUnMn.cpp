@@ -147,9 +147,11 @@ void TAdmForMn::Mostra(const QString& text, Focus focus)
 
 void TAdmForMn::Appear()
 {
+    if (MessagesTakeFocus()) {
+        create();
+        KeepOffTaskbar(this); // before it is mapped: a panel never shows it a button
+    }
     show();
-    if (MessagesTakeFocus())
-        KeepOffTaskbar(this); // an owned window has no taskbar button of its own
     // Screen readers announce the message as soon as it is shown.
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);

@@ -28,7 +28,14 @@ bool ChoosePlatform()
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (x11) {
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        // Wayland only as the fallback of a session that names its own
+        // display: asked for without one, Qt's Wayland plugin would speak
+        // (of a missing XDG_RUNTIME_DIR or socket) before the program's own
+        // line when the X server does not answer.
+        const QByteArray named = qgetenv("WAYLAND_DISPLAY");
+        const bool reachable =
+            !named.isEmpty() && (named.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
+        qputenv("QT_QPA_PLATFORM", reachable ? "xcb;wayland" : "xcb");
         return true;
     }
     if (wayland)

@@ -24,15 +24,16 @@ void WhenDestroyedFromOutside(QWidget* window, std::function<void()> gone);
 // an application's request stamped with the time of the key that led to it,
 // once a message shown since has taken the focus; on X11 under a window
 // manager the request is therefore made as a direct user action, stamped with
-// the server's current time, and Qt's own is not made. Elsewhere it is Qt's
+// the time of the last event the program received (the user's last click or
+// key at the latest), and Qt's own is not made. Elsewhere it is Qt's
 // own request.
 void ActivateWindow(QWidget* window);
 
-// Keeps the top-level `window`, just shown, out of the taskbar and the pager
-// (X11: _NET_WM_STATE_SKIP_TASKBAR and _PAGER, asked of the window manager as
-// a shown window's state changes are). Asking before the window exists would
-// give the owner's controls native windows of their own. Windows leaves owned
-// windows out by itself.
+// Keeps the top-level `window` out of the taskbar and the pager (X11:
+// _NET_WM_STATE_SKIP_TASKBAR and _PAGER). Asked of a window created and not
+// yet shown, it is set on the window before it is mapped, so no panel ever
+// shows it a button; a shown window's state is asked of the window manager.
+// Windows leaves owned windows out by itself.
 void KeepOffTaskbar(QWidget* window);
 
 // Whether a message shown in front of a window may take the keyboard focus

@@ -10,6 +10,74 @@ Strut Strut::WholeEdges(int left, int right, int top, int bottom, const QSize& r
     return {left, right, top, bottom, 0, lastY, 0, lastY, 0, lastX, 0, lastX};
 }
 
+std::optional<Strut> StrutOf(const std::vector<std::uint32_t>& partial, const std::vector<std::uint32_t>& whole,
+                             const QSize& rootSize)
+{
+    const auto i = [](std::uint32_t v) { return static_cast<int>(v); };
+    if (partial.size() >= 12) {
+        const auto& v = partial;
+        return Strut{i(v[0]), i(v[1]), i(v[2]), i(v[3]), i(v[4]),  i(v[5]),
+                     i(v[6]), i(v[7]), i(v[8]), i(v[9]), i(v[10]), i(v[11])};
+    }
+    if (whole.size() >= 4)
+        return Strut::WholeEdges(i(whole[0]), i(whole[1]), i(whole[2]), i(whole[3]), rootSize);
+    return std::nullopt;
+}
+
+bool StrutTable::SetWindows(const std::vector<Window>& windows)
+{
+    bool changed = !known_;
+    known_ = true;
+    std::map<Window, Entry> next;
+    for (Window w : windows) {
+        auto found = windows_.find(w);
+        if (found == windows_.end()) {
+            changed = true;
+            next[w] = Entry{};
+        } else {
+            next[w] = found->second;
+            windows_.erase(found);
+        }
+    }
+    for (const auto& [w, gone] : windows_)
+        changed = changed || !gone.read || gone.strut.has_value();
+    windows_ = std::move(next);
+    return changed;
+}
+
+std::vector<StrutTable::Window> StrutTable::Unread() const
+{
+    std::vector<Window> unread;
+    for (const auto& [w, e] : windows_)
+        if (!e.read)
+            unread.push_back(w);
+    return unread;
+}
+
+void StrutTable::SetRead(Window window, std::optional<Strut> strut)
+{
+    if (auto found = windows_.find(window); found != windows_.end())
+        found->second = Entry{true, strut};
+}
+
+bool StrutTable::Invalidate(Window window)
+{
+    auto found = windows_.find(window);
+    if (found == windows_.end())
+        return false;
+    found->second.read = false;
+    return true;
+}
+
+std::vector<Strut> StrutTable::Struts() const
+{
+    std::vector<Strut> struts;
+    for (const auto& [w, e] : windows_)
+        if (e.read && e.strut)
+            struts.push_back(*e.strut);
+    return struts;
+}
+
 QRect MonitorLessStruts(const QRect& monitor, const QSize& rootSize, const std::vector<Strut>& struts)
 {
     int left = monitor.left();

@@ -2,7 +2,10 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -30,7 +33,57 @@ struct Strut
 
     // A reservation of whole edges, on a screen of `rootSize`.
     static Strut WholeEdges(int left, int right, int top, int bottom, const QSize& rootSize);
+
+    bool operator==(const Strut&) const = default;
 };
+
+// The reservation a window announces: its _NET_WM_STRUT_PARTIAL (12 values),
+// else its older _NET_WM_STRUT (4 values, whole edges of a screen of
+// `rootSize`); none where it announces neither.
+std::optional<Strut> StrutOf(const std::vector<std::uint32_t>& partial, const std::vector<std::uint32_t>& whole,
+                             const QSize& rootSize);
+
+// The windows of the desktop that may reserve space (the window manager's
+// clients, or the shown top-level windows), each with its reservation once
+// read: a reservation is read once, and again only when its window says it
+// changed, so a lookup reads only what is new.
+class StrutTable
+{
+public:
+    using Window = std::uint32_t;
+
+    // Takes the windows on the desktop now. True when the reservations may
+    // have changed: a window is new, or one that reserved space (or was never
+    // read) is gone.
+    bool SetWindows(const std::vector<Window>& windows);
+    // Whether SetWindows was ever given a list.
+    bool Known() const { return known_; }
+    // The windows whose reservation is to be read.
+    std::vector<Window> Unread() const;
+    // What `window` reserves, just read; ignored for a window not listed.
+    void SetRead(Window window, std::optional<Strut> strut);
+    // `window` announced a new reservation. True when it is listed: its
+    // reservation is read again.
+    bool Invalidate(Window window);
+    // The reservations read.
+    std::vector<Strut> Struts() const;
+
+private:
+    struct Entry
+    {
+        bool read = false;
+        std::optional<Strut> strut;
+    };
+    std::map<Window, Entry> windows_;
+    bool known_ = false;
+};
+
+// Whether the X resource `id` is one of a client's own, given the base and
+// mask of the ids the server gave that client.
+constexpr bool IsOwnResource(std::uint32_t id, std::uint32_t base, std::uint32_t mask)
+{
+    return (id & ~mask) == base;
+}
 
 // The part of `monitor` that no reservation covers. `rootSize` is the size of
 // the whole screen the struts are measured against. Only reservations that

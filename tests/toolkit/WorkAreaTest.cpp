@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -149,5 +152,107 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{
                         "2, second monitor, left dock", {1426, 0, 1860, 1080}, {1366, 0}, 2.0, {1396, 0, 930, 540}},
                     ScaleCase{"1.25, odd offsets", {0, 31, 1920, 1049}, {0, 0}, 1.25, {0, 25, 1536, 839}}));
+
+// What a window announces, read from its two properties.
+struct StrutCase
+{
+    const char* what;
+    std::vector<std::uint32_t> partial;
+    std::vector<std::uint32_t> whole;
+    std::optional<Strut> expected;
+};
+
+void PrintTo(const StrutCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StrutOfTest : public testing::TestWithParam<StrutCase>
+{};
+
+TEST_P(StrutOfTest, TakesThePartialFormFirst)
+{
+    const StrutCase& c = GetParam();
+    EXPECT_EQ(StrutOf(c.partial, c.whole, kRoot), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, StrutOfTest,
+    testing::Values(
+        StrutCase{"partial", {0, 0, 0, 342, 0, 0, 0, 0, 0, 0, 0, 1365}, {}, BottomPanel({0, 738, 1366, 30})},
+        StrutCase{"partial over whole",
+                  {0, 0, 0, 342, 0, 0, 0, 0, 0, 0, 0, 1365},
+                  {0, 0, 0, 342},
+                  BottomPanel({0, 738, 1366, 30})},
+        StrutCase{"whole edges", {}, {20, 0, 0, 0}, Strut::WholeEdges(20, 0, 0, 0, kRoot)},
+        StrutCase{"a partial cut short counts as none",
+                  {0, 0, 0, 342},
+                  {0, 0, 0, 342},
+                  Strut::WholeEdges(0, 0, 0, 342, kRoot)},
+        StrutCase{"neither", {}, {}, std::nullopt}, StrutCase{"too few values", {}, {1, 2, 3}, std::nullopt}));
+
+// The desktop's windows and what each reserves, read once each.
+class StrutTableTest : public testing::Test
+{
+protected:
+    // Lists `windows` and reads every reservation not known: `struts_` holds
+    // those that reserve. True when the list may have changed the struts.
+    bool List(const std::vector<StrutTable::Window>& windows)
+    {
+        const bool changed = table_.SetWindows(windows);
+        read_.clear();
+        for (StrutTable::Window w : table_.Unread()) {
+            read_.push_back(w);
+            const auto found = struts_.find(w);
+            table_.SetRead(w, found == struts_.end() ? std::nullopt : std::optional<Strut>(found->second));
+        }
+        return changed;
+    }
+
+    StrutTable table_;
+    std::map<StrutTable::Window, Strut> struts_{{1, BottomPanel({0, 738, 1366, 30})}, {2, LeftDock({0, 0, 48, 768})}};
+    std::vector<StrutTable::Window> read_; // what the last List read
+};
+
+TEST_F(StrutTableTest, ReadsEachWindowOnce)
+{
+    EXPECT_TRUE(List({1, 2, 3}));
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{1, 2, 3}));
+    EXPECT_EQ(table_.Struts().size(), 2U);
+    // The same windows again, or the list grown by none: nothing read.
+    EXPECT_FALSE(List({3, 2, 1}));
+    EXPECT_TRUE(read_.empty());
+    // A new window: only it is read.
+    EXPECT_TRUE(List({1, 2, 3, 4}));
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{4}));
+}
+
+TEST_F(StrutTableTest, AWindowGoneChangesTheStrutsOnlyIfItReservedSpace)
+{
+    List({1, 2, 3});
+    EXPECT_FALSE(List({1, 2})) << "window 3 reserved nothing";
+    EXPECT_TRUE(List({2})) << "window 1 was the bottom panel";
+    ASSERT_EQ(table_.Struts().size(), 1U);
+    EXPECT_EQ(table_.Struts().front(), struts_[2]);
+}
+
+TEST_F(StrutTableTest, AWindowNeverReadCountsWhenItGoes)
+{
+    table_.SetWindows({1, 3});
+    EXPECT_TRUE(table_.SetWindows({1})) << "window 3 was never read: it may have reserved space";
+}
+
+TEST_F(StrutTableTest, ANewReservationIsReadAgain)
+{
+    List({1, 2, 3});
+    struts_[3] = TopPanel({0, 0, 1366, 24});
+    EXPECT_TRUE(table_.Invalidate(3));
+    EXPECT_FALSE(table_.Invalidate(9)) << "not listed";
+    EXPECT_FALSE(List({1, 2, 3}));
+    EXPECT_EQ(read_, (std::vector<StrutTable::Window>{3}));
+    EXPECT_EQ(table_.Struts().size(), 3U);
+    table_.SetRead(9, struts_[1]);
+    EXPECT_EQ(table_.Struts().size(), 3U) << "a window not listed is ignored";
+}
 
 } // namespace
