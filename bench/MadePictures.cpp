@@ -1,7 +1,9 @@
 // Writes the crafted check pictures of bench/picture-startup into a folder:
 // a progressive 1024x1024 picture whose last scan comes again as often as
 // fits in 1 MiB (tens of thousands of scans), the same with a stray byte
-// after its start marker, and the same ending in FF C4 00 with no end marker.
+// after its start marker, the same ending in FF C4 00 with no end marker, a
+// 1024x1024 CMYK picture arithmetic-coded in 31 scans, and the same with no
+// data in its scans.
 //
 //   bench_made_pictures FOLDER
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
         {"scans", scans},
         {"stray_byte", WithStrayByteAfterStart(scans)},
         {"no_end", WithoutEnd(scans)},
+        {"cmyk_arith", MadeCostlyCmykJpeg()},
+        {"no_data", WithScansEmptied(MadeCostlyCmykJpeg())},
     };
     for (const auto& p : pictures) {
         QFile file(folder + "/" + p.name + ".jpg");

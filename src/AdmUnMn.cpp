@@ -56,6 +56,12 @@ constexpr std::uint8_t kOpacity = 240;
 constexpr int kDisplayMs = 2500;
 constexpr int kExtraMsForLongText = 2000;
 constexpr std::uint8_t kFadeStep = 10;
+constexpr LayoutBox kIconBox{8, 4, 53, 42};
+QString IconPath()
+{
+    return QStringLiteral(":/quorvelo/popup-arrow.png");
+}
+constexpr LayoutBox kTextBox{68, 40, 653, 217};
 
 } // namespace
 
@@ -73,7 +79,8 @@ TAdmForMn::TAdmForMn(QWidget* owner)
 void TAdmForMn::CreateControls()
 {
     setWindowTitle(QStringLiteral("MENSAGEM"));
-    // The popup keeps its own sizes whatever the screen: it is never scaled.
+    // The popup keeps its own sizes whatever the screen, unless they do not
+    // fit on it (Shrink).
     resize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -83,15 +90,15 @@ void TAdmForMn::CreateControls()
     setFont(DesignFont(QStringLiteral("Segoe UI Semibold"), 27));
 
     Image2 = new ImageBox(this);
-    Image2->setGeometry(8, 4, 53, 42);
+    Image2->setGeometry(kIconBox.left, kIconBox.top, kIconBox.width, kIconBox.height);
     Image2->Stretch = false;
     InitQuorveloResources();
-    Image2->LoadFromFile(QStringLiteral(":/quorvelo/popup-arrow.png"));
+    Image2->LoadFromFile(IconPath());
 
     TempFecha = new UiTimer(this, 1, false);
 
     CorpoMensagem = new Memo(this);
-    CorpoMensagem->setGeometry(68, 40, 653, 217);
+    CorpoMensagem->setGeometry(kTextBox.left, kTextBox.top, kTextBox.width, kTextBox.height);
     CorpoMensagem->setFont(DesignFont(QStringLiteral("Segoe UI Light"), 27));
     CorpoMensagem->SetColor(DesignColor(kBackground));
     CorpoMensagem->SetFontColor(Qt::white);
@@ -157,11 +164,44 @@ void TAdmForMn::Appear()
     QAccessible::updateAccessibility(&alert);
 }
 
-QPoint TAdmForMn::PosicaoCentrada(const QRect& workArea, const QRect& desktop)
+QPoint TAdmForMn::PosicaoCentrada(const QRect& workArea, const QRect& desktop, QSize size)
 {
-    const int left = workArea.left() + (workArea.width() - kWidth) / 2;
-    const int top = workArea.top() + (workArea.height() - kHeight) / 2;
+    const int left = workArea.left() + (workArea.width() - size.width()) / 2;
+    const int top = workArea.top() + (workArea.height() - size.height()) / 2;
     return {std::max(left, desktop.left()), std::max(top, desktop.top())};
+}
+
+ScaleRatio TAdmForMn::FitRatio(QSize workArea)
+{
+    if (workArea.width() <= 0 || workArea.height() <= 0 || (workArea.width() >= kWidth && workArea.height() >= kHeight))
+        return {};
+    if (std::int64_t{workArea.width()} * kHeight <= std::int64_t{workArea.height()} * kWidth)
+        return {workArea.width(), kWidth};
+    return {workArea.height(), kHeight};
+}
+
+void TAdmForMn::Shrink(ScaleRatio ratio)
+{
+    if (ratio.IsIdentity())
+        return;
+    const auto place = [ratio](QWidget* w, LayoutBox design) {
+        const LayoutBox box = ScaleBox(design, ratio);
+        w->setGeometry(box.left, box.top, box.width, box.height);
+        if (w->font().pixelSize() > 0) {
+            QFont f = w->font();
+            f.setPixelSize(ScaleFontHeight(f.pixelSize(), ratio));
+            w->setFont(f);
+        }
+    };
+    resize(ratio.Apply(kWidth), ratio.Apply(kHeight));
+    QFont own = font();
+    own.setPixelSize(ScaleFontHeight(own.pixelSize(), ratio));
+    setFont(own);
+    place(Image2, kIconBox);
+    Image2->LoadFromFile(IconPath());
+    const int icon = ratio.Apply(Image2->Picture().width());
+    Image2->SetPicture(Image2->Picture().scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    place(CorpoMensagem, kTextBox);
 }
 
 void TAdmForMn::Centraliza()
@@ -181,7 +221,9 @@ void TAdmForMn::Centraliza()
     QRect desktop;
     for (QScreen* s : QGuiApplication::screens())
         desktop |= MonitorOf(s);
-    move(PosicaoCentrada(WorkAreaOf(screen), desktop));
+    const QRect workArea = WorkAreaOf(screen);
+    Shrink(FitRatio(workArea.size()));
+    move(PosicaoCentrada(workArea, desktop, size()));
 }
 
 void TAdmForMn::FormShow(QObject*)

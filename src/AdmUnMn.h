@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CreationScaling.h"
 #include "Form.h"
 
 #include <QPoint>
@@ -35,9 +36,15 @@ public:
     // Sets the text and shows the popup without waiting.
     void Mostra(const QString& text, Focus focus = Focus::Take);
 
-    // Top-left corner of a popup centred in `workArea`, kept from starting
-    // left of or above the desktop.
-    static QPoint PosicaoCentrada(const QRect& workArea, const QRect& desktop);
+    // Top-left corner of a popup of `size` centred in `workArea`, kept from
+    // starting left of or above the desktop.
+    static QPoint PosicaoCentrada(const QRect& workArea, const QRect& desktop, QSize size = {kWidth, kHeight});
+
+    // The popup keeps its layout's size wherever that fits: on a work area
+    // smaller than the layout (a small monitor at a large scale) the ratio
+    // that shrinks the whole popup to the work area's width or height,
+    // whichever is shorter for it.
+    static ScaleRatio FitRatio(QSize workArea);
 
     ImageBox* Image2;
     UiTimer* TempFecha;
@@ -67,6 +74,8 @@ private:
     void CreateControls();
     void BindEvents();
     void Centraliza();
+    // Lays the popup out at its layout's size times `ratio`.
+    void Shrink(ScaleRatio ratio);
     // Shows the popup and tells screen readers.
     void Appear();
 };

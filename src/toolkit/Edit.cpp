@@ -178,6 +178,12 @@ void Edit::DropComposition()
     }
 }
 
+void Edit::setText(const QString& text)
+{
+    if (text != QLineEdit::text())
+        QLineEdit::setText(text);
+}
+
 void Edit::Load(const QString& text)
 {
     setText(text);

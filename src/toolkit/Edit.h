@@ -27,6 +27,12 @@ public:
     // only comes back with the window).
     void EnterWithWindow(std::optional<Qt::FocusReason> reason) { enterWithWindow_ = reason; }
 
+    // Replaces the text only where it differs. Qt sets the same text anew,
+    // dropping the selection and moving the caret, which a screen reader
+    // announces ("unselected") though nothing changed; the checks and the
+    // load write back what a field already holds.
+    void setText(const QString& text);
+
     // Puts `text` in the edit as the window's load gives it.
     void Load(const QString& text);
     // The text differs from what the last load put in (or from the empty

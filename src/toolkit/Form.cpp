@@ -9,6 +9,8 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <utility>
@@ -56,6 +58,10 @@ Form::Form(QWidget* owner, Qt::WindowFlags flags, std::uint8_t opacity, bool opa
     : QWidget(owner, flags | Qt::FramelessWindowHint), Opacity(this, opacity, opacityApplied)
 {
     InstallAccessible<Form, FormAccessible>();
+    // A surface with an alpha channel, which every compositor blends: the
+    // opacity and the corners cut by a mask are drawn into it.
+    if (WindowOpacity::Painted())
+        setAttribute(Qt::WA_TranslucentBackground);
     auto& tracker = ActivationTracker::Instance();
     connect(&tracker, &ActivationTracker::activated, this, &Form::OnWindowActivated);
     // A click while a message has the activation activates this window first.
@@ -244,4 +250,15 @@ void Form::OnWindowActivated(QWindow* window)
     if (!isEnabled())
         return;
     emit activated();
+}
+
+void Form::paintEvent(QPaintEvent* event)
+{
+    // A translucent window gets no background of Qt's: it is drawn here,
+    // within the window's mask, over the cleared surface.
+    if (testAttribute(Qt::WA_TranslucentBackground) && autoFillBackground()) {
+        QPainter p(this);
+        p.fillRect(event->rect(), palette().window());
+    }
+    QWidget::paintEvent(event);
 }

@@ -132,12 +132,18 @@ bool ReadHeader(JpegDecoder& d, const unsigned char* data, unsigned long size)
 }
 
 // Decodes into `bits`, rows `bytesPerLine` apart; a CMYK picture goes
-// through `cmykRow` (Adobe's inverted CMYK, as writers store it).
-bool DecodeRows(JpegDecoder& d, uchar* bits, qsizetype bytesPerLine, uchar* cmykRow)
+// through `cmykRow` (Adobe's inverted CMYK, as writers store it). The
+// rows are written only if libjpeg's size is `image`'s.
+bool DecodeRows(JpegDecoder& d, QImage& image, uchar* cmykRow)
 {
     if (setjmp(d.escape) != 0)
         return false;
     jpeg_start_decompress(&d.info);
+    if (d.info.output_width != static_cast<JDIMENSION>(image.width())
+        || d.info.output_height != static_cast<JDIMENSION>(image.height()))
+        return false;
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
     while (d.info.output_scanline < d.info.output_height) {
         uchar* line = bits + bytesPerLine * static_cast<qsizetype>(d.info.output_scanline);
         JSAMPROW row = cmykRow ? cmykRow : line;
@@ -160,7 +166,7 @@ bool DecodeRows(JpegDecoder& d, uchar* bits, qsizetype bytesPerLine, uchar* cmyk
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int maxScans, QString& refusal)
+QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int maxScans, QString& refusal, int eighths)
 {
     JpegDecoder d{};
     d.maxScans = maxScans;
@@ -191,11 +197,18 @@ QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int maxScans, QString& r
 #else
         d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_XRGB;
 #endif
-        image =
-            QImage(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height), QImage::Format_RGB32);
+        d.info.scale_num = static_cast<unsigned>(eighths);
+        d.info.scale_denom = 8;
+        // Smoothing guesses the AC coefficients of a picture that lacks them,
+        // and changes its DC too: a picture decoded without its AC scans
+        // must come out as the whole one does.
+        d.info.do_block_smoothing = FALSE;
+        // The size jpeg_start_decompress will give, rounded up as libjpeg does.
+        const auto scaled = [eighths](JDIMENSION side) { return static_cast<int>((side * eighths + 7) / 8); };
+        image = QImage(scaled(d.info.image_width), scaled(d.info.image_height), QImage::Format_RGB32);
         if (cmyk)
-            cmykRow.resize(std::size_t{4} * d.info.image_width);
-        ok = !image.isNull() && DecodeRows(d, image.bits(), image.bytesPerLine(), cmyk ? cmykRow.data() : nullptr);
+            cmykRow.resize(std::size_t{4} * static_cast<std::size_t>(image.width()));
+        ok = !image.isNull() && DecodeRows(d, image, cmyk ? cmykRow.data() : nullptr);
         if (image.isNull())
             refusal = QStringLiteral("no memory for the picture");
     }

@@ -24,7 +24,7 @@ std::optional<QByteArray> ReadPictureFile(const QString& path, qint64 maxBytes)
 // No libjpeg of its own here: Qt's decoder reads the picture, and the
 // bounds are what ImageBox's walk over the markers found (every marker
 // known, the scans counted, the end reached), with the size from the header.
-QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int, QString& refusal)
+QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int, QString& refusal, int eighths)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -35,6 +35,10 @@ QImage DecodeJpeg(const QByteArray& bytes, int maxSide, int, QString& refusal)
         refusal = QStringLiteral("the picture's size is unknown or more than %1 pixels a side").arg(maxSide);
         return {};
     }
+    // Qt's handler reduces by libjpeg's DCT scaling when the size asked for
+    // is a whole fraction of the picture's.
+    if (eighths < 8)
+        reader.setScaledSize(QSize((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8));
     QImage image = reader.read();
     if (image.isNull())
         refusal = QStringLiteral("it cannot be decoded: ") + reader.errorString();

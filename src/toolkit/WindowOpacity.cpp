@@ -2,20 +2,14 @@
 
 #include "NativeWindow.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QWidget>
 
-namespace {
-
-// Wayland gives a client no say over its window's opacity: Qt's Wayland
-// plugin can only refuse, with a warning each time. The value is still kept,
-// and the window is drawn opaque.
-bool PlatformShowsOpacity()
+bool WindowOpacity::Painted()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-
-} // namespace
 
 WindowOpacity::WindowOpacity(QWidget* window, std::uint8_t value, bool applied)
     : window_(window), value_(value), applied_(applied)
@@ -41,10 +35,33 @@ void WindowOpacity::SetApplied(bool applied)
 
 void WindowOpacity::Push()
 {
-    if (!window_ || !PlatformShowsOpacity())
+    if (!window_)
         return;
+    if (Painted()) {
+        Paint();
+        return;
+    }
     window_->setWindowOpacity(Effective());
     // Each step of a fade must reach the screen in the tick that makes it.
     if (window_->testAttribute(Qt::WA_WState_Created))
         FlushWindowSystem();
+}
+
+void WindowOpacity::Paint()
+{
+    // The window's surface has an alpha channel (Form): the whole window,
+    // its controls included, is drawn through an opacity effect, which
+    // stays off while the window is opaque.
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(window_->graphicsEffect());
+    if (Effective() >= 1.0) {
+        if (effect)
+            effect->setEnabled(false);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(window_);
+        window_->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(Effective());
+    effect->setEnabled(true);
 }

@@ -22,8 +22,13 @@ public:
     // What the window shows: value / 255 while applied, otherwise opaque.
     double Effective() const { return applied_ ? value_ / 255.0 : 1.0; }
 
+    // Where the window system takes no opacity from a client (Wayland), the
+    // window draws itself with alpha instead, on a translucent surface.
+    static bool Painted();
+
 private:
     void Push();
+    void Paint();
 
     QWidget* window_;
     std::uint8_t value_;

@@ -105,6 +105,33 @@ TEST(PopupPlacement, CentresInTheWorkAreaWithinTheDesktop)
         EXPECT_EQ(TAdmForMn::PosicaoCentrada(c.workArea, c.desktop), c.expected) << c.name;
 }
 
+// Where the layout fits, it keeps its size; elsewhere the side that fits
+// least shrinks the whole popup to the work area.
+TEST(PopupPlacement, ShrinksOnlyWhereTheLayoutDoesNotFit)
+{
+    struct Case
+    {
+        const char* name;
+        QSize workArea;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"1920 x 1040", QSize(1920, 1040), QSize(760, 275)},
+        {"exactly the layout", QSize(760, 275), QSize(760, 275)},
+        {"1366 x 768 at 2, a bar of 32", QSize(683, 352), QSize(683, 247)},
+        {"1366 x 768 at 1.25", QSize(1093, 614), QSize(760, 275)},
+        {"one pixel too narrow", QSize(759, 600), QSize(759, 275)},
+        {"low and wide", QSize(1920, 200), QSize(553, 200)},
+        {"unknown", QSize(0, 0), QSize(760, 275)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScaleRatio ratio = TAdmForMn::FitRatio(c.workArea);
+        const QSize shrunk(ratio.Apply(TAdmForMn::kWidth), ratio.Apply(TAdmForMn::kHeight));
+        EXPECT_EQ(shrunk, c.expected);
+    }
+}
+
 TEST_F(PopupTest, ShowsTheLayoutCentredInFrontOfItsOwner)
 {
     TAdmForMn* p = Show(QStringLiteral("REGISTRO GRAVADO!!"));

@@ -66,3 +66,85 @@ inline int ScansOf(const QByteArray& jpeg)
 {
     return static_cast<int>(jpeg.count(QByteArrayView("\xFF\xDA", 2)));
 }
+
+#ifndef Q_OS_WIN
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+// The costly picture of a camera's or a printer's kind: 1024x1024 CMYK noise,
+// arithmetic-coded in 31 progressive scans (DC in three steps, six bands of
+// AC coefficients and a refinement for each of the four components),
+// about 700 kB. Decoded whole it costs hundreds of milliseconds.
+inline QByteArray MadeCostlyCmykJpeg()
+{
+    constexpr int kSide = 1024;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = kSide;
+    info.image_height = kSide;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 15, TRUE);
+    info.arith_code = TRUE;
+    std::vector<jpeg_scan_info> script;
+    script.push_back({4, {0, 1, 2, 3}, 0, 0, 0, 2});
+    script.push_back({4, {0, 1, 2, 3}, 0, 0, 2, 1});
+    const int bands[][2] = {{1, 2}, {3, 5}, {6, 9}, {10, 20}, {21, 40}, {41, 63}};
+    for (int c = 0; c < 4; ++c) {
+        for (const auto& band : bands)
+            script.push_back({1, {c, 0, 0, 0}, band[0], band[1], 0, 1});
+    }
+    script.push_back({4, {0, 1, 2, 3}, 0, 0, 1, 0});
+    for (int c = 0; c < 4; ++c)
+        script.push_back({1, {c, 0, 0, 0}, 1, 63, 1, 0});
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t{4} * kSide);
+    unsigned state = 1;
+    for (int y = 0; y < kSide; ++y) {
+        for (unsigned char& value : row) {
+            state = state * 1103515245U + 12345U;
+            value = static_cast<unsigned char>(state >> 24);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    std::free(out);
+    return bytes;
+}
+#endif
+
+// The picture with the coded data of every scan taken out: only its
+// headers, tables and scan headers stay.
+inline QByteArray WithScansEmptied(const QByteArray& jpeg)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype scan = jpeg.indexOf("\xFF\xDA", i);
+        if (scan < 0)
+            return out + jpeg.mid(i);
+        const qsizetype data =
+            scan + 2 + ((qsizetype{static_cast<uchar>(jpeg[scan + 2])} << 8) | static_cast<uchar>(jpeg[scan + 3]));
+        out += jpeg.mid(i, data - i);
+        i = data;
+        // Past the coded data: the next marker that is no stuffed zero or restart.
+        while (i + 1 < jpeg.size()
+               && !(static_cast<uchar>(jpeg[i]) == 0xFF && jpeg[i + 1] != 0
+                    && (static_cast<uchar>(jpeg[i + 1]) < 0xD0 || static_cast<uchar>(jpeg[i + 1]) > 0xD7)))
+            ++i;
+    }
+}

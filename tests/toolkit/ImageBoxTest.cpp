@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -267,6 +268,95 @@ TEST(ImageBoxTest, TheDecoderItselfStopsPastTheScanLimit)
             EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
                       QImage::fromData(c.bytes).convertToFormat(QImage::Format_RGB32));
         }
+    }
+}
+#endif
+
+#ifndef Q_OS_WIN
+// A check picture is drawn in a box of a few dozen pixels: it is decoded at
+// the smallest of libjpeg's fast scales that still covers the box on the
+// screen, and a progressive picture decoded at 1/8 without its AC scans
+// comes out as the whole picture does at that scale.
+TEST(ImageBoxTest, PicturesAreDecodedNoLargerThanTheBoxNeeds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray costly = MadeCostlyCmykJpeg();
+    const QByteArray gradient = MadeManyScans(20, ImageBox::kMaxSide);
+    const QByteArray normal = MadeJpeg(QSize(62, 70), false);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QSize box;
+        int eighths;
+    };
+    const Case cases[] = {
+        {"costly, the design's box", costly, QSize(31, 35), 1},
+        {"costly, the box on a 1920-pixel screen", costly, QSize(74, 84), 1},
+        {"costly, a box wider than an eighth", costly, QSize(129, 20), 2},
+        {"costly, a box of half its size", costly, QSize(300, 512), 4},
+        {"progressive grey, the design's box", gradient, QSize(31, 35), 1},
+        {"the normal picture, the box on a 1366-pixel screen", normal, QSize(53, 60), 8},
+        {"the normal picture, the design's box", normal, QSize(31, 35), 4},
+    };
+    QWidget parent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("OK.JPG");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        }
+        ImageBox box(&parent);
+        box.resize(c.box);
+        ASSERT_TRUE(box.LoadFromFile(path)) << box.LastRefusal().toStdString();
+        QString refusal;
+        const QImage whole = DecodeJpeg(c.bytes, ImageBox::kMaxSide, ImageBox::kMaxScans, refusal, c.eighths);
+        ASSERT_FALSE(whole.isNull()) << refusal.toStdString();
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        const QSize full = QImageReader(&buffer, "jpeg").size();
+        EXPECT_EQ(whole.size(), QSize((full.width() * c.eighths + 7) / 8, (full.height() * c.eighths + 7) / 8));
+        EXPECT_EQ(box.Picture(), whole);
+    }
+}
+
+// An arithmetic decoder reads zeros where the data stops and says nothing,
+// so a picture whose scans carry no data would be drawn as stripes of its
+// own invention: it is refused with that cause, whatever its coding.
+TEST(ImageBoxTest, ScansWithoutDataAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray costly = MadeCostlyCmykJpeg();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"arithmetic, whole", costly, true},
+        {"arithmetic, no data", WithScansEmptied(costly), false},
+        {"Huffman, progressive, no data", WithScansEmptied(MadeJpeg(QSize(64, 64), true)), false},
+        {"Huffman, baseline, no data", WithScansEmptied(MadeJpeg(QSize(64, 64), false)), false},
+    };
+    QWidget parent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("OK.JPG");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        }
+        ImageBox box(&parent);
+        box.resize(31, 35);
+        EXPECT_EQ(box.LoadFromFile(path), c.loads) << box.LastRefusal().toStdString();
+        EXPECT_EQ(box.LastRefusal().contains(QLatin1String("carries no data")), !c.loads)
+            << box.LastRefusal().toStdString();
     }
 }
 #endif
