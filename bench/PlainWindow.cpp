@@ -252,8 +252,10 @@ int main(int argc, char** argv)
     std::array<QLineEdit*, 12> fields{};
     QWidget* previous = save;
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        auto* edit = new QLineEdit(QString::fromLatin1(kFields[i].text), panel);
+        // Its text comes once it has its font: it lays its text out at each.
+        auto* edit = new QLineEdit(panel);
         edit->setFont(DesignFont(Face::Light, fieldPx));
+        edit->setText(QString::fromLatin1(kFields[i].text));
         const QRect box = s.Box(kFields[i].left, kFields[i].top, 65, 1);
         edit->setGeometry(box.left(), box.top(), box.width(), fieldHeight);
         edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
