@@ -1,9 +1,12 @@
-// Start-up benchmark: starts the tool and the empty-window baseline in turn,
-// several times each, and times each from just before exec until its probe
-// reports the window shown and active; the resident memory comes from the
-// probe at that same moment.
+// Start-up benchmark: starts the tool, its baseline and any further
+// programs in turn, several times each, and times each from just before
+// exec until its probe reports the window shown and active; the resident
+// memory comes from the probe at that same moment.
 //
-//   bench_startup RUNS TOOL BASELINE [STDERR-LOG]
+//   bench_startup RUNS TOOL BASELINE [STDERR-LOG [NAME=PROGRAM]...]
+//
+// The programs after the log are shown beside the two as information, each
+// under its NAME, with the tool's ratio to it.
 
 #include "BenchStats.h"
 
@@ -96,15 +99,25 @@ std::optional<Sample> RunOnce(const char* program, const char* stderrLog)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS TOOL BASELINE [STDERR-LOG]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS TOOL BASELINE [STDERR-LOG [NAME=PROGRAM]...]\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const char* programs[2] = {argv[2], argv[3]};
-    const char* names[2] = {"tool", "baseline"};
+    std::vector<std::string> names = {"tool", "baseline"};
+    std::vector<const char*> programs = {argv[2], argv[3]};
     const char* log = argc > 4 ? argv[4] : nullptr;
+    for (int i = 5; i < argc; ++i) {
+        const char* eq = std::strchr(argv[i], '=');
+        if (!eq || eq == argv[i]) {
+            std::fprintf(stderr, "bench_startup: %s is not NAME=PROGRAM\n", argv[i]);
+            return 2;
+        }
+        names.emplace_back(argv[i], static_cast<std::size_t>(eq - argv[i]));
+        programs.push_back(eq + 1);
+    }
+    const std::size_t n = programs.size();
 
-    // One unmeasured start each, so both find the libraries in the page cache.
+    // One unmeasured start each, so all find the libraries in the page cache.
     for (const char* program : programs) {
         if (!RunOnce(program, log)) {
             std::fprintf(stderr, "bench_startup: %s did not report a shown, active window\n", program);
@@ -112,11 +125,11 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> ms[2], rss[2];
+    std::vector<std::vector<double>> ms(n), rss(n);
     for (int run = 0; run < runs; ++run) {
-        // Alternate which one goes first, so neither always follows the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (run % 2 == 0) ? k : 1 - k;
+        // Each run starts with the next program, so none always follows another.
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t which = (static_cast<std::size_t>(run) + k) % n;
             const auto sample = RunOnce(programs[which], log);
             if (!sample) {
                 std::fprintf(stderr, "bench_startup: run %d of %s failed\n", run + 1, programs[which]);
@@ -124,19 +137,29 @@ int main(int argc, char** argv)
             }
             ms[which].push_back(sample->ms);
             rss[which].push_back(sample->rssMiB);
-            std::printf("run %2d %-8s %8.1f ms %8.1f MiB\n", run + 1, names[which], sample->ms, sample->rssMiB);
+            std::printf("run %2d %-8s %8.1f ms %8.1f MiB\n", run + 1, names[which].c_str(), sample->ms, sample->rssMiB);
         }
     }
 
-    const double toolMs = bench::Median(ms[0]), baseMs = bench::Median(ms[1]);
-    const double toolRss = bench::Median(rss[0]), baseRss = bench::Median(rss[1]);
-    std::printf("median   tool %.1f ms %.1f MiB   baseline %.1f ms %.1f MiB\n", toolMs, toolRss, baseMs, baseRss);
+    std::vector<double> medianMs(n), medianRss(n);
+    std::printf("median  ");
+    for (std::size_t i = 0; i < n; ++i) {
+        medianMs[i] = bench::Median(ms[i]);
+        medianRss[i] = bench::Median(rss[i]);
+        std::printf(" %s %.1f ms %.1f MiB ", names[i].c_str(), medianMs[i], medianRss[i]);
+    }
+    std::printf("\n");
     bench::Report("startup.runs", runs);
-    bench::Report("startup.tool_ms", toolMs);
-    bench::Report("startup.baseline_ms", baseMs);
-    bench::Report("startup.time_ratio", toolMs / baseMs);
-    bench::Report("startup.tool_rss_mib", toolRss);
-    bench::Report("startup.baseline_rss_mib", baseRss);
-    bench::Report("startup.rss_ratio", toolRss / baseRss);
+    bench::Report("startup.tool_ms", medianMs[0]);
+    bench::Report("startup.baseline_ms", medianMs[1]);
+    bench::Report("startup.time_ratio", medianMs[0] / medianMs[1]);
+    bench::Report("startup.tool_rss_mib", medianRss[0]);
+    bench::Report("startup.baseline_rss_mib", medianRss[1]);
+    bench::Report("startup.rss_ratio", medianRss[0] / medianRss[1]);
+    for (std::size_t i = 2; i < n; ++i) {
+        bench::Report("startup." + names[i] + "_ms", medianMs[i]);
+        bench::Report("startup." + names[i] + "_rss_mib", medianRss[i]);
+        bench::Report("startup.time_ratio_to_" + names[i], medianMs[0] / medianMs[i]);
+    }
     return 0;
 }
