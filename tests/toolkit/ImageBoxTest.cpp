@@ -49,6 +49,13 @@ void WritePaddedJpeg(const QString& path, qint64 size)
     ASSERT_TRUE(file.resize(size));
 }
 
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 } // namespace
 
 // A picture is shown at about a hundred pixels: one whose header promises
@@ -81,11 +88,7 @@ TEST(ImageBoxTest, RefusesPicturesBeyondTheBoundsBeforeDecoding)
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.isEmpty());
         const QString path = dir.filePath("picture.jpg");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(c.bytes);
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, c.bytes));
         ImageBox box(&parent);
         EXPECT_EQ(box.LoadFromFile(path), c.loads);
         EXPECT_EQ(box.Picture().isNull(), !c.loads);
@@ -160,11 +163,7 @@ TEST(ImageBoxTest, CraftedPicturesAreRefusedAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("OK.JPG");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, c.bytes));
         ImageBox box(&parent);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(box.LoadFromFile(path));
@@ -304,11 +303,7 @@ TEST(ImageBoxTest, PicturesAreDecodedNoLargerThanTheBoxNeeds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("OK.JPG");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, c.bytes));
         ImageBox box(&parent);
         box.resize(c.box);
         ASSERT_TRUE(box.LoadFromFile(path)) << box.LastRefusal().toStdString();
@@ -347,11 +342,7 @@ TEST(ImageBoxTest, ScansWithoutDataAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("OK.JPG");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, c.bytes));
         ImageBox box(&parent);
         box.resize(31, 35);
         EXPECT_EQ(box.LoadFromFile(path), c.loads) << box.LastRefusal().toStdString();
