@@ -359,13 +359,22 @@ void TAdmFor00::BindEvents()
     }
 }
 
+// The window's own controls at every depth; the messages it owns are windows
+// of their own, with a layout of their own.
+QList<QWidget*> TAdmFor00::OwnControls() const
+{
+    QList<QWidget*> own = findChildren<QWidget*>();
+    own.removeIf([this](const QWidget* w) { return w->window() != this; });
+    return own;
+}
+
 void TAdmFor00::FormCreate(QObject*)
 {
     ScreenWidth = kDesignScreenWidth;
     ScreenHeight = kDesignScreenHeight;
     // The layout as designed, kept so that a new primary screen scales it
     // afresh instead of scaling what an earlier screen made of it.
-    for (QWidget* w : findChildren<QWidget*>()) {
+    for (QWidget* w : OwnControls()) {
         w->setProperty(kDesignBox, w->geometry());
         w->setProperty(kDesignFont, w->font());
     }
@@ -376,7 +385,7 @@ void TAdmFor00::ScaleLayout()
 {
     setFont(DesignFont(QStringLiteral("Tahoma"), 11));
     resize(805, 426);
-    for (QWidget* w : findChildren<QWidget*>()) {
+    for (QWidget* w : OwnControls()) {
         w->setFont(w->property(kDesignFont).value<QFont>());
         w->setGeometry(w->property(kDesignBox).toRect());
     }
@@ -385,14 +394,14 @@ void TAdmFor00::ScaleLayout()
         // Labels are sized to their text only here, once their font is final:
         // sizing them before the scaling would load each design font at its
         // unscaled height just to measure and drop it.
-        for (QWidget* w : findChildren<QWidget*>()) {
+        for (QWidget* w : OwnControls()) {
             if (w->property(kAutoSize).toBool())
                 w->adjustSize();
         }
         return;
     }
 
-    for (QWidget* w : findChildren<QWidget*>()) {
+    for (QWidget* w : OwnControls()) {
         const QRect g = w->geometry();
         const LayoutBox box = ScaleBox({g.x(), g.y(), g.width(), g.height()}, ratio);
         QFont f = w->font();

@@ -162,6 +162,7 @@ private:
     void PlaceOnWorkArea();
     // Creation scaling from the layout as designed (at 96 pixels per inch)
     // for the primary screen as `screen_` holds it.
+    QList<QWidget*> OwnControls() const;
     void ScaleLayout();
     // The screens changed (one added, removed or moved, the primary's size
     // or work area): the window goes back over the primary's work area, and

@@ -1,7 +1,10 @@
 #include "WindowFixture.h"
 
+#include "AdmUnMn.h"
+
 #include "BitBtn.h"
 #include "Edit.h"
+#include "Memo.h"
 #include "Panel.h"
 #include "SpeedButton.h"
 #include "UiTimer.h"
@@ -155,6 +158,29 @@ TEST_F(LayoutTest, CreationScalingFollowsAWideScreen)
     EXPECT_EQ(w.H3->width(), 156);
     EXPECT_EQ(w.ScreenWidth, 800);
     EXPECT_EQ(w.ScreenHeight, 600);
+}
+
+// A new primary screen lays the window out afresh; a message open meanwhile
+// is a window of its own and keeps its layout, its text box and its font.
+TEST_F(LayoutTest, ANewPrimaryScreenRescalesTheWindowAndLeavesAnOpenMessageAlone)
+{
+    // Laid out for a wide screen; the offscreen one is 800 px wide.
+    ASSERT_TRUE(Open({1920, QRect(0, 0, 1920, 1040)}));
+    MostraMensagem(QStringLiteral("REGISTRO GRAVADO!!"));
+    ASSERT_TRUE(WaitFor([this] { return Popups().size() == 1; }));
+    QPointer<TAdmForMn> popup = Popups().first();
+    const QSize size = popup->size();
+    const QRect body = popup->CorpoMensagem->geometry();
+    const int pixels = popup->CorpoMensagem->font().pixelSize();
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    ASSERT_TRUE(WaitFor([this] { return window_->Man->font().pixelSize() == 20; })) << "the window never followed";
+
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->size(), size);
+    EXPECT_EQ(popup->CorpoMensagem->geometry(), body);
+    EXPECT_EQ(popup->CorpoMensagem->font().pixelSize(), pixels);
 }
 
 // Labels sized to their text take the widths the layout was drawn with, in

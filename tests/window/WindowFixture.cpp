@@ -56,13 +56,13 @@ void WindowFixture::TearDown()
     popupClocks_.reset();
 }
 
-bool WindowFixture::Open()
+bool WindowFixture::Open(const ScreenMetrics& screen)
 {
     if (!popupClocks_) {
         popupClocks_ = std::make_unique<PopupClockStopper>();
         qApp->installEventFilter(popupClocks_.get());
     }
-    window_ = new TAdmFor00(root_.Path());
+    window_ = new TAdmFor00(root_.Path(), screen);
     activations_ = std::make_unique<QSignalSpy>(window_.data(), &Form::activated);
     window_->ShowFirstTime();
     return WaitFor([this] { return window_ && activations_->count() > 0 && QApplication::focusWidget() != nullptr; });

@@ -39,8 +39,9 @@ class WindowFixture : public ::testing::Test
 protected:
     void TearDown() override;
 
-    // Creates and shows the window; false if it never became active.
-    bool Open();
+    // Creates and shows the window, laid out for `screen`; false if it never
+    // became active.
+    bool Open(const ScreenMetrics& screen = ScreenMetrics::Primary());
     // Writes `file` as the settings file, then opens the window.
     bool OpenWith(const QByteArray& file);
     // The popups currently open, oldest first.
