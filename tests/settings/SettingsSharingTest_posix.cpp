@@ -266,8 +266,9 @@ TEST(SettingsMemory, AHugeLineTwoIsReadAndSavedInTwiceTheFilesSize)
     GTEST_SKIP() << "the sanitizer keeps freed memory aside";
 #else
     TempDataDir dir;
-    const std::string file =
-        "1\r\n" + std::string(16'777'147, 'x') + "\r\n07:30\r\n12:00\r\n15:45\r\n00:00\r\n00:00\r\n00:00\r\n";
+    std::string lineTwo;
+    lineTwo.resize(16'777'147, 'x');
+    const std::string file = "1\r\n" + lineTwo + "\r\n07:30\r\n12:00\r\n15:45\r\n00:00\r\n00:00\r\n00:00\r\n";
     ASSERT_LE(file.size(), DataFile::kMaxReadBytes);
     dir.Write("Dados.txt", file);
     int report[2];
