@@ -2,13 +2,20 @@
 
 #include "NativeWindow.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QtWidgets/qtwidgetsglobal.h>
+#if QT_CONFIG(graphicseffect)
+#include <QGraphicsOpacityEffect>
+#endif
 
 bool WindowOpacity::Painted()
 {
+#if QT_CONFIG(graphicseffect)
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+#else
+    return false; // a Qt built without graphics effects (ours for Windows) has no Wayland either
+#endif
 }
 
 WindowOpacity::WindowOpacity(QWidget* window, std::uint8_t value, bool applied)
@@ -49,6 +56,7 @@ void WindowOpacity::Push()
 
 void WindowOpacity::Paint()
 {
+#if QT_CONFIG(graphicseffect)
     // The window's surface has an alpha channel (Form): the whole window,
     // its controls included, is drawn through an opacity effect, which
     // stays off while the window is opaque.
@@ -64,4 +72,5 @@ void WindowOpacity::Paint()
     }
     effect->setOpacity(Effective());
     effect->setEnabled(true);
+#endif
 }
